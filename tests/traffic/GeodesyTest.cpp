@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Geodesy.h"
+#include "Units.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-9;
+
+struct WrapCase {
+    double input;
+    double expected;
+};
+
+class WrapLongitudeTest : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapLongitudeTest, MapsIntoHalfOpenRange)
+{
+    const double result = WrapLongitude(GetParam().input);
+    EXPECT_NEAR(result, GetParam().expected, kTolerance);
+    EXPECT_GE(result, -180.0);
+    EXPECT_LT(result, 180.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrapLongitudeTest,
+                         testing::Values(WrapCase{180.0, -180.0}, WrapCase{-180.0, -180.0},
+                                         WrapCase{179.9, 179.9}, WrapCase{180.1, -179.9},
+                                         WrapCase{-180.1, 179.9}, WrapCase{540.0, -180.0},
+                                         WrapCase{-540.0, -180.0}, WrapCase{0.0, 0.0},
+                                         WrapCase{359.5, -0.5}, WrapCase{-725.0, -5.0}));
+
+class WrapHeadingTest : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapHeadingTest, MapsIntoHalfOpenRange)
+{
+    const double result = WrapHeading360(GetParam().input);
+    EXPECT_NEAR(result, GetParam().expected, kTolerance);
+    EXPECT_GE(result, 0.0);
+    EXPECT_LT(result, 360.0);
+}
+
+// -1e-20 would become exactly 360 if the negative remainder were just shifted by 360.
+INSTANTIATE_TEST_SUITE_P(Cases, WrapHeadingTest,
+                         testing::Values(WrapCase{-90.0, 270.0}, WrapCase{360.0, 0.0},
+                                         WrapCase{-360.0, 0.0}, WrapCase{720.5, 0.5},
+                                         WrapCase{45.0, 45.0}, WrapCase{-0.25, 359.75},
+                                         WrapCase{-1e-20, 0.0}, WrapCase{1080.0 - 1e-9, 360.0 - 1e-9}));
+
+struct DestinationCase {
+    const char* name;
+    double latitude, longitude, bearing, arcDeg;
+    double expectedLatitude, expectedLongitude;
+};
+
+class DestinationPointTest : public testing::TestWithParam<DestinationCase> {};
+
+TEST_P(DestinationPointTest, ReachesExpectedPoint)
+{
+    const DestinationCase& c = GetParam();
+    // On this sphere one degree of arc is exactly kMetresPerDegree.
+    const GeoPoint p = DestinationPoint(c.latitude, c.longitude, c.bearing, c.arcDeg * kMetresPerDegree);
+    EXPECT_NEAR(p.latitudeDeg, c.expectedLatitude, 1e-9);
+    EXPECT_NEAR(p.longitudeDeg, c.expectedLongitude, 1e-9);
+    EXPECT_GE(p.longitudeDeg, -180.0);
+    EXPECT_LT(p.longitudeDeg, 180.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DestinationPointTest,
+    testing::Values(
+        DestinationCase{"EastAcrossAntimeridian", 0.0, 179.9, 90.0, 0.2, 0.0, -179.9},
+        DestinationCase{"WestAcrossAntimeridian", 0.0, -179.95, 270.0, 0.1, 0.0, 179.95},
+        DestinationCase{"North", 0.0, 0.0, 0.0, 1.0, 1.0, 0.0},
+        DestinationCase{"South", 10.0, 20.0, 180.0, 1.0, 9.0, 20.0},
+        DestinationCase{"NoDistance", 47.5, 8.25, 123.0, 0.0, 47.5, 8.25},
+        DestinationCase{"OverThePole", 89.5, 0.0, 0.0, 1.0, 89.5, -180.0}),
+    [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
+
+TEST(DestinationPoint, EastwardAtLatitudeMatchesSphericalTrigonometry)
+{
+    // From 60N eastward along a great circle: the arc to the destination equals the distance.
+    const double arcRad = 0.01 * kDegToRad;
+    const GeoPoint p = DestinationPoint(60.0, 10.0, 90.0, 0.01 * kMetresPerDegree);
+    const double lat1 = 60.0 * kDegToRad, lat2 = p.latitudeDeg * kDegToRad;
+    const double dLon = (p.longitudeDeg - 10.0) * kDegToRad;
+    const double central = std::acos(std::sin(lat1) * std::sin(lat2) + std::cos(lat1) * std::cos(lat2) * std::cos(dLon));
+    EXPECT_NEAR(central, arcRad, 1e-12);
+    EXPECT_LT(p.latitudeDeg, 60.0);  // a great circle heading east bends towards the equator
+    EXPECT_NEAR(p.longitudeDeg, 10.0 + 0.01 / std::cos(lat1), 1e-6);
+}
+
+struct OffsetCase {
+    const char* name;
+    double latitude1, longitude1, latitude2, longitude2;
+    double expectedEast, expectedSouth;
+};
+
+class LatLonToLocalOffsetTest : public testing::TestWithParam<OffsetCase> {};
+
+TEST_P(LatLonToLocalOffsetTest, GivesFlatOffsetOfFirstFromSecond)
+{
+    const OffsetCase& c = GetParam();
+    const LocalOffset o = LatLonToLocalOffset(c.latitude1, c.longitude1, c.latitude2, c.longitude2);
+    EXPECT_NEAR(o.east, c.expectedEast, 1e-6);
+    EXPECT_NEAR(o.south, c.expectedSouth, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LatLonToLocalOffsetTest,
+    testing::Values(
+        OffsetCase{"NorthIsNegativeSouth", 0.01, 0.0, 0.0, 0.0, 0.0, -0.01 * kMetresPerDegree},
+        OffsetCase{"EastAtEquator", 0.0, 0.01, 0.0, 0.0, 0.01 * kMetresPerDegree, 0.0},
+        // The cosine is that of the reference (second) point's latitude, 60 degrees here.
+        OffsetCase{"CosineOfReference", 0.0, 0.01, 60.0, 0.0, 0.5 * 0.01 * kMetresPerDegree, 60.0 * kMetresPerDegree},
+        OffsetCase{"WestAndSouth", 44.99, 6.99, 45.0, 7.0, -std::cos(45.0 * kDegToRad) * 0.01 * kMetresPerDegree,
+                   0.01 * kMetresPerDegree}),
+    [](const testing::TestParamInfo<OffsetCase>& info) { return std::string(info.param.name); });
+
+struct RoundTripCase {
+    double refLatitude, refLongitude, east, south;
+};
+
+class LocalOffsetRoundTripTest : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(LocalOffsetRoundTripTest, IsInverseOfLatLonToLocalOffset)
+{
+    const RoundTripCase& c = GetParam();
+    const GeoPoint p = LocalOffsetToLatLon(c.refLatitude, c.refLongitude, c.east, c.south);
+    const LocalOffset back = LatLonToLocalOffset(p.latitudeDeg, p.longitudeDeg, c.refLatitude, c.refLongitude);
+    EXPECT_NEAR(back.east, c.east, 1e-6);
+    EXPECT_NEAR(back.south, c.south, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocalOffsetRoundTripTest,
+                         testing::Values(RoundTripCase{0.0, 0.0, 1000.0, -2000.0},
+                                         RoundTripCase{47.4, 8.5, -152.4, 500.0},
+                                         RoundTripCase{-33.9, 151.2, 5556.0, 0.0},
+                                         RoundTripCase{70.0, -20.0, 0.0, 0.0}));
+
+TEST(LocalOffsetToLatLon, SouthOffsetLowersLatitude)
+{
+    const GeoPoint p = LocalOffsetToLatLon(10.0, 20.0, 0.0, kMetresPerDegree);
+    EXPECT_NEAR(p.latitudeDeg, 9.0, 1e-12);
+    EXPECT_NEAR(p.longitudeDeg, 20.0, 1e-12);
+}
+
+struct BearingCase {
+    double bearing;
+    double expectedX, expectedZ;
+};
+
+class BearingComponentsTest : public testing::TestWithParam<BearingCase> {};
+
+TEST_P(BearingComponentsTest, NorthIsNegativeZEastIsPositiveX)
+{
+    const BearingCase& c = GetParam();
+    EXPECT_NEAR(BearingToLocalX(c.bearing, 100.0), c.expectedX, 1e-9);
+    EXPECT_NEAR(BearingToLocalZ(c.bearing, 100.0), c.expectedZ, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BearingComponentsTest,
+                         testing::Values(BearingCase{0.0, 0.0, -100.0}, BearingCase{90.0, 100.0, 0.0},
+                                         BearingCase{180.0, 0.0, 100.0}, BearingCase{270.0, -100.0, 0.0},
+                                         BearingCase{45.0, 70.71067811865476, -70.71067811865476}));
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The CSL model folders: starting the kit, the ordered list of folders we search, loading them
+// into the kit, and the rescan on request.
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <spdlog/spdlog.h>
+
+#include "KitText.h"
+#include "TCASTraffic.h"
+#include "XPLMUtilities.h"
+#include "XPMPMultiplayer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kKitPluginName = "Selvara";
+constexpr const char* kDefaultIcaoType = "A320";
+constexpr std::size_t kSystemPathSize = 512;
+
+// The CSL folders other traffic plug-ins install, below X-Plane's plug-ins folder.
+constexpr const char* kSharedCslFolders[] = {
+    "/IVAO_CSL",
+    "/xPilot/Resources/CSL",
+    "/LiveTraffic/Resources/CSL",
+    "/LiveTraffic/Resources/ShippedCSL",
+};
+
+std::string LexicallyNormal(const std::string& path)
+{
+    return fs::path(path).lexically_normal().generic_string();
+}
+
+// Lexically normal, without the trailing '/' that normalising "a/b/.." leaves (a lone "/" stays).
+std::string NormalFolder(const std::string& path)
+{
+    std::string folder = LexicallyNormal(path);
+    while (folder.size() >= 2 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+std::string SystemFolder()
+{
+    char buffer[kSystemPathSize] = {};
+    XPLMGetSystemPath(buffer);
+    buffer[kSystemPathSize - 1] = '\0';
+    return buffer;
+}
+
+// The kit resolves paths against the X-Plane folder, so a folder inside it (or beside it, with
+// leading "..") is handed over relative to it; when that cannot be worked out, as it is.
+std::string KitPath(const std::string& folder, const std::string& systemFolder)
+{
+    std::error_code folderError, systemError;
+    const fs::path canonicalFolder = fs::weakly_canonical(folder, folderError);
+    const fs::path canonicalSystem = fs::weakly_canonical(systemFolder, systemError);
+    if (folderError || systemError) return folder;
+    const fs::path relative = canonicalFolder.lexically_relative(canonicalSystem);
+    return relative.empty() ? folder : relative.string();
+}
+
+}  // namespace
+
+void TCASTraffic::initXPMP2(const std::string& resourceFolder)
+{
+    const std::string error =
+        KitText(XPMPMultiplayerInit(kKitPluginName, resourceFolder.c_str(), nullptr, kDefaultIcaoType, nullptr));
+    if (!error.empty()) {
+        spdlog::warn("TCASTraffic: XPMP2 initialization failed, intruders will not be rendered: {}", error);
+        return;
+    }
+    pluginsFolder = NormalFolder(resourceFolder + "/../..");
+    ownFolder = NormalFolder(resourceFolder + "/..");
+    scanCslFolders();
+    if (XPMPGetNumberOfInstalledModels() < 1) {
+        spdlog::warn("TCASTraffic: no CSL models found -- install some into {} to see intruders rendered", cslPath);
+    }
+}
+
+std::vector<std::string> TCASTraffic::cslSearchFolders() const
+{
+    std::vector<std::string> candidates;
+    if (cslCustomPathRef) {
+        const std::string custom = cslCustomPathRef->get();
+        if (!custom.empty()) candidates.push_back(LexicallyNormal(custom));
+    }
+    if (!ownFolder.empty()) candidates.push_back(ownFolder + "/CSL");
+    if (!pluginsFolder.empty()) {
+        for (const char* shared : kSharedCslFolders) candidates.push_back(pluginsFolder + shared);
+    }
+
+    std::vector<std::string> folders;
+    for (const std::string& candidate : candidates) {
+        if (!IsDirectory(candidate)) continue;
+        if (std::find(folders.begin(), folders.end(), candidate) != folders.end()) continue;
+        folders.push_back(candidate);
+    }
+    return folders;
+}
+
+void TCASTraffic::scanCslFolders()
+{
+    const std::vector<std::string> folders = cslSearchFolders();
+    const std::string systemFolder = SystemFolder();
+    std::string joined;
+    for (const std::string& folder : folders) {
+        if (!joined.empty()) joined += '\n';
+        joined += folder;
+
+        const std::string error = KitText(XPMPLoadCSLPackage(KitPath(folder, systemFolder).c_str()));
+        if (!error.empty()) {
+            spdlog::warn("TCASTraffic: CSL folder {} reported: {}", folder, error);
+        } else {
+            spdlog::info("TCASTraffic: scanned CSL folder {}", folder);
+        }
+    }
+    if (folders.empty()) {
+        // Nothing found: name the usual place, so the user knows where to install models.
+        joined = pluginsFolder.empty() ? std::string() : pluginsFolder + kSharedCslFolders[0];
+    }
+    cslPath = joined;
+}
+
+void TCASTraffic::rescanCsl()
+{
+    const int before = XPMPGetNumberOfInstalledModels();
+    scanCslFolders();
+    const int after = XPMPGetNumberOfInstalledModels();
+    spdlog::info("TCASTraffic: CSL rescan complete -- {} model(s) installed ({} new)", after, after - before);
+}

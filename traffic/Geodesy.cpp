@@ -1,0 +1,67 @@
+#include "Geodesy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Units.h"
+
+GeoPoint DestinationPoint(double latitudeDeg, double longitudeDeg, double bearingDeg, double distanceM)
+{
+    const double lat1 = latitudeDeg * kDegToRad;
+    const double lon1 = longitudeDeg * kDegToRad;
+    const double theta = bearingDeg * kDegToRad;
+    const double delta = distanceM / kEarthRadiusM;
+
+    const double s = std::clamp(std::sin(lat1) * std::cos(delta) +
+                                    std::cos(lat1) * std::sin(delta) * std::cos(theta),
+                                -1.0, 1.0);
+    const double lat2 = std::asin(s);
+    const double dLon = std::atan2(std::sin(theta) * std::sin(delta) * std::cos(lat1),
+                                   std::cos(delta) - std::sin(lat1) * std::sin(lat2));
+    return {lat2 * kRadToDeg, WrapLongitude((lon1 + dLon) * kRadToDeg)};
+}
+
+LocalOffset LatLonToLocalOffset(double latitude1Deg, double longitude1Deg,
+                                double latitude2Deg, double longitude2Deg)
+{
+    return {std::cos(latitude2Deg * kDegToRad) * kMetresPerDegree * (longitude1Deg - longitude2Deg),
+            -kMetresPerDegree * (latitude1Deg - latitude2Deg)};
+}
+
+GeoPoint LocalOffsetToLatLon(double refLatitudeDeg, double refLongitudeDeg, double east, double south)
+{
+    return {refLatitudeDeg - south / kMetresPerDegree,
+            east / (std::cos(refLatitudeDeg * kDegToRad) * kMetresPerDegree) + refLongitudeDeg};
+}
+
+double BearingToLocalX(double bearingDeg, double distance)
+{
+    return std::sin(bearingDeg * kDegToRad) * distance;
+}
+
+double BearingToLocalZ(double bearingDeg, double distance)
+{
+    return -std::cos(bearingDeg * kDegToRad) * distance;
+}
+
+namespace {
+
+// fmod into [0, 360). Adding 360 to a remainder like -1e-20 rounds to 360 itself.
+double WrapPositive360(double degrees)
+{
+    double r = std::fmod(degrees, 360.0);
+    if (r < 0.0) r += 360.0;
+    return r < 360.0 ? r : 0.0;
+}
+
+}  // namespace
+
+double WrapLongitude(double degrees)
+{
+    return WrapPositive360(degrees + 540.0) - 180.0;
+}
+
+double WrapHeading360(double degrees)
+{
+    return WrapPositive360(degrees);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Positions on the earth and offsets in the simulator's local frame (x east, z south).
+
+struct GeoPoint {
+    double latitudeDeg = 0.0;
+    double longitudeDeg = 0.0;
+};
+
+struct LocalOffset {
+    double east = 0.0;   // m, local x
+    double south = 0.0;  // m, local z
+};
+
+// The point reached after `distanceM` metres on the great circle that leaves the given point
+// at `bearingDeg` (sphere of kEarthRadiusM); the longitude is wrapped.
+GeoPoint DestinationPoint(double latitudeDeg, double longitudeDeg, double bearingDeg, double distanceM);
+
+// Offset of point 1 from the reference point 2, flat earth scaled at the reference latitude.
+LocalOffset LatLonToLocalOffset(double latitude1Deg, double longitude1Deg,
+                                double latitude2Deg, double longitude2Deg);
+// Inverse of LatLonToLocalOffset around the reference point.
+GeoPoint LocalOffsetToLatLon(double refLatitudeDeg, double refLongitudeDeg, double east, double south);
+
+// Components of a horizontal vector of length `distance` pointing at `bearingDeg`.
+double BearingToLocalX(double bearingDeg, double distance);
+double BearingToLocalZ(double bearingDeg, double distance);
+
+// Degrees into [-180, 180) and [0, 360); a tiny negative remainder that rounds up to the full
+// circle maps to the start of the range, so the result never reaches the open end.
+double WrapLongitude(double degrees);
+double WrapHeading360(double degrees);

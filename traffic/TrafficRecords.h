@@ -1,0 +1,78 @@
+#pragma once
+// The records of one intruder slot and of the fighter: the settings each was spawned with and
+// its live state. The encounter planning, intruder flight and fighter units fill them.
+#include <optional>
+#include <string>
+
+// Settings of one intruder slot; a change of any of them respawns the intruder.
+struct TargetConfig {
+    float distanceNm = 0.0f;
+    float bearingDeg = 0.0f;
+    float altitudeOffsetFt = 0.0f;
+    float speedKt = 0.0f;
+    float lateralOffsetDirDeg = 0.0f;
+    float lateralOffsetFt = 0.0f;
+    std::string icaoType;
+    std::string airline;
+
+    // Plain floating-point equality: a NaN setting never equals, so it always respawns.
+    bool operator==(const TargetConfig&) const = default;
+};
+
+// Live state of one intruder slot (metres, m/s, seconds, degrees).
+struct TargetState {
+    double latitudeDeg = 0.0;
+    double longitudeDeg = 0.0;
+    double trackDeg = 0.0;
+    double speedMps = 0.0;
+    double meetTimeSec = 0.0;
+    double spawnTimeSec = 0.0;
+    double altitudeM = 0.0;
+    double verticalSpeedMps = 0.0;
+    bool raActive = false;
+    int raSense = 0;  // +1 climb, -1 descend, 0 none
+    int modeSId = 0;
+    TargetConfig config;
+    std::optional<double> unreachableSince;
+    bool wasReachable = false;
+    std::optional<double> taBandSince;
+    bool rampFrozen = false;
+    bool taOnlyFleeing = false;
+    int fleeSense = 0;  // +1 climbing away, -1 descending away
+};
+
+// Settings of the fighter; a change respawns it while it approaches or holds.
+struct FighterConfig {
+    float positionDirDeg = 315.0f;
+    float positionDistanceFt = 500.0f;
+    float altitudeOffsetFt = 50.0f;
+    std::string icaoType = "A320";
+    std::string airline;
+
+    bool operator==(const FighterConfig&) const = default;
+};
+
+enum FighterPhase : int {
+    kFighterApproach = 0,
+    kFighterHold = 1,
+    kFighterAdvance = 2,
+    kFighterBreakAway = 3,
+};
+
+// Live state of the fighter.
+struct FighterState {
+    double latitudeDeg = 0.0;
+    double longitudeDeg = 0.0;
+    double altitudeM = 0.0;
+    double headingDeg = 0.0;
+    double speedMps = 0.0;
+    double rollDeg = 0.0;
+    int phase = kFighterApproach;
+    double phaseStartSec = 0.0;
+    double breakSide = 1.0;  // +1 right, -1 left
+    double breakStartHeadingDeg = 0.0;
+    double holdOffsetX = 0.0;  // m east of the own aircraft
+    double holdOffsetZ = 0.0;  // m south of the own aircraft
+    int modeSId = 0;
+    FighterConfig config;
+};
