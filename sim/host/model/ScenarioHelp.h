@@ -1,0 +1,59 @@
+// The scenario format as the host's --help prints it.
+#pragma once
+
+#include <string_view>
+
+namespace xpsim {
+
+inline constexpr std::string_view kScenarioHelp = R"(Scenario files
+  One timed action a line:   <time_s> <action> <args...>
+  Times are seconds of simulator time, non-negative and never decreasing from
+  one line to the next; lines with the same time run in file order. Blank
+  lines are skipped; '#' at the start of a line or of a word (outside quotes)
+  starts a comment. Words are separated by blanks; a double-quoted string may
+  hold blanks, \" and \\ are its only escapes. Numbers are decimal
+  (1, -2.5, 3e2). Every error is reported as file:line: message.
+
+Actions
+  set NAME=VALUE            write a dataref once; NAME[i]=VALUE writes
+                            element i of an array (or byte offset i of a data
+                            dataref). VALUE is a number, or a double-quoted
+                            string for string/data datarefs:
+                              0 set sim/flightmodel/position/local_x=100
+                              0 set quorl/config/distance_nm[1]=6.5
+                              0 set sim/aircraft/view/acf_tailnum="N123 \"Q\""
+  command NAME              run a command once: begin, end on the next frame
+  command_begin NAME        hold a command down ...
+  command_end NAME          ... and let it go
+  turn hdg=DEG rate=DEG_PER_S [dir=left|right]
+                            own aircraft turns to a heading (degrees true,
+                            0..360) at a rate, the shorter way unless dir says
+  climb vs_fpm=N to_ft=N    climb or descend at N ft/min to an altitude and
+                            level off there; the target decides the direction
+  descend vs_fpm=N to_ft=N  the same (the sign of vs_fpm does not matter)
+  speed kt=N rate=KT_PER_S  change groundspeed to N kt at a rate
+  message NAME [from=SIG]   send a message to every plug-in; NAME is
+                            airport_loaded or a message number; from= names the
+                            sending plug-in by signature (default: simulator)
+  rival grab                the rival test plug-in takes the AI aircraft
+  rival release             the rival test plug-in gives them up
+  rival ask                 the rival plug-in sends XPLM_MSG_RELEASE_PLANES to
+                            the plug-in that holds them
+
+Command line
+  --set NAME=VALUE          as the set action, before the first frame
+  --command NAME@T          as the command action at T seconds
+  (both may repeat; quote string values for the shell: --set 'x="abc"')
+
+Example
+  # a climbing right turn, then the traffic commands
+  0    set quorl/config/distance_nm[0]=5
+  1    command quorl/intruder/1/activate
+  10   turn hdg=120 rate=3 dir=right
+  10   climb vs_fpm=1500 to_ft=9000
+  40   speed kt=280 rate=2
+  60   rival ask
+  90   message airport_loaded
+)";
+
+}  // namespace xpsim

@@ -1,0 +1,111 @@
+// TCAS II threat detection as the stand-in simulator runs it: sensitivity
+// level from own altitude, TA and RA by range tau with DMOD and by vertical
+// separation or vertical tau. Sense, strength and hysteresis are not modelled.
+#pragma once
+
+#include "model/Vec3.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace xpsim {
+
+enum class AdvisoryLevel { None, TA, RA };
+std::string_view ToString(AdvisoryLevel level);
+
+struct SensitivityLevel {
+    int level = 1;
+    bool ta = false;  // TAs possible at this level
+    bool ra = false;  // RAs possible at this level
+    double taTauS = 0.0, taDmodNm = 0.0, taZthrFt = 0.0;
+    double raTauS = 0.0, raDmodNm = 0.0, raZthrFt = 0.0, alimFt = 0.0;
+};
+
+// SL1 below 5 ft AGL (on the ground), SL2 below 1000 ft AGL, SL3 up to and
+// including 2350 ft AGL, above that by pressure altitude with inclusive upper
+// bounds (5000, 10000, 20000, 42000 ft), the same bands as the traffic
+// engine's table.
+SensitivityLevel SelectSensitivityLevel(double aglFt, double pressureAltFt);
+
+struct TcasOwnState {
+    Vec3 position;       // local metres
+    Vec3 velocity;       // local m/s; y is the vertical speed
+    double aglM = 0.0;
+    double pressureAltFt = 0.0;
+};
+
+struct TcasTargetReport {
+    int slot = 0;
+    int modeS = 0;
+    int ssrMode = 0;
+    Vec3 position;  // local metres
+};
+
+struct TcasEvent {
+    double t = 0.0;
+    int modeS = 0;
+    AdvisoryLevel kind = AdvisoryLevel::TA;  // TA or RA
+    bool start = true;                       // false: the advisory ended
+    friend bool operator==(const TcasEvent&, const TcasEvent&) = default;
+};
+
+struct TcasAdvisory {
+    int slot = 0;
+    int modeS = 0;
+    AdvisoryLevel level = AdvisoryLevel::None;
+};
+
+class TcasModel {
+public:
+    // Targets lower than this above own ground count as on the ground.
+    static constexpr double kTargetGroundAglFt = 380.0;
+    static constexpr double kOwnGroundAglFt = 5.0;
+    // A larger move in one frame is a new target, not a fast one.
+    static constexpr double kMaxJumpM = 2000.0;
+
+    // Runs the threat tests for one frame and returns the advisory starts and
+    // ends it caused, in the order: targets as listed (TA start before RA
+    // start, RA end before TA end), then vanished targets by mode-S id.
+    // Target velocities come from successive positions of the same mode-S id;
+    // a new target raises nothing until its second sample. Altitudes are
+    // local y corrected for the earth's curvature around the frame origin, so
+    // that aircraft at one altitude far apart compare level. A mode-S id
+    // listed twice in one frame counts once (first entry).
+    std::vector<TcasEvent> update(double t, const TcasOwnState& own, std::span<const TcasTargetReport> targets);
+
+    // Every target of the last frame in listed order, None included.
+    const std::vector<TcasAdvisory>& advisories() const { return advisories_; }
+    AdvisoryLevel level(int modeS) const;
+    bool alertActive() const;
+    const SensitivityLevel& sensitivity() const { return sensitivity_; }
+
+    // After the host moves the local frame's origin: converts the stored
+    // target positions so that derived velocities stay continuous.
+    void remapPositions(const std::function<Vec3(const Vec3&)>& oldToNew);
+
+private:
+    struct Track {
+        Vec3 position;
+        double altM = 0.0;
+        double t = 0.0;
+        std::optional<Vec3> velocity;  // x, z horizontal; y is the altitude rate
+        bool ta = false;
+        bool ra = false;
+        bool seen = false;
+    };
+
+    void observe(Track& track, bool isNew, double t, const TcasTargetReport& report);
+    AdvisoryLevel assess(const Track& track, int ssrMode, const TcasOwnState& own, double ownAltM) const;
+    static void transition(Track& track, AdvisoryLevel level, double t, int modeS, std::vector<TcasEvent>& events);
+
+    std::map<int, Track> tracks_;
+    std::vector<TcasAdvisory> advisories_;
+    SensitivityLevel sensitivity_;
+    std::optional<double> lastT_;
+};
+
+}  // namespace xpsim
