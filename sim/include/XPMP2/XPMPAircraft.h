@@ -70,8 +70,9 @@ public:
 class Aircraft {
 public:
     // Registers the plane and picks a model by type and airline (falling back to the
-    // default type). Throws XPMP2Error when the kit is not started, no model fits, or the
-    // mode-S id is outside 24 bits or already in use.
+    // default type); a non-empty model name that is installed is taken as it is. Throws
+    // XPMP2Error when the kit is not started, no model fits, or the mode-S id is outside
+    // 24 bits or already in use. Mode-S id 0 lets the kit pick the lowest free id.
     Aircraft(const std::string& icaoType, const std::string& icaoAirline, const std::string& livery,
              XPMPPlaneID modeS_id = 0, const std::string& modelName = "");
     virtual ~Aircraft();
@@ -79,9 +80,13 @@ public:
     Aircraft& operator=(const Aircraft&) = delete;
 
     // Called by the kit once per frame before it reports the plane; the subclass sets the pose.
+    // The kit reports drawInfo as it stands afterwards: x, y, z as the TCAS target position,
+    // heading, pitch and roll as its attitude.
     virtual void FrameUpdate(float elapsedSinceLastCall, int flCounter);
 
-    // Position in world coordinates; altitude in feet above mean sea level.
+    // Position in world coordinates; altitude in feet above mean sea level. Also sets drawInfo
+    // x, y, z to the local point of that position; a subclass may then replace drawInfo.y
+    // with its own drawing height, which is what the kit reports. No offset is added.
     void SetLocation(double lat, double lon, double alt_ft);
     void GetLocation(double& lat, double& lon, double& alt_ft) const;
     void SetOnGround(bool onGround, float touchDownTime = NAN);
@@ -96,6 +101,7 @@ public:
     const std::string& GetModelName() const { return modelName; }
     const std::string& GetIcaoType() const { return icaoType; }
     const std::string& GetIcaoAirline() const { return icaoAirline; }
+    const std::string& GetLivery() const { return livery; }
 
     // Public fields, as the kit's users set them.
     std::string label;

@@ -1,0 +1,78 @@
+#include "Kit.h"
+#include "XPLMGraphics.h"
+
+namespace XPMP2 {
+
+namespace {
+constexpr double kMetresPerFoot = 0.3048;
+}
+
+const char* const DR_NAMES[V_COUNT] = {
+    "libxplanemp/controls/gear_ratio",
+    "libxplanemp/controls/flap_ratio",
+    "libxplanemp/controls/spoiler_ratio",
+    "libxplanemp/controls/speed_brake_ratio",
+    "libxplanemp/controls/slat_ratio",
+    "libxplanemp/controls/thrust_ratio",
+    "libxplanemp/controls/taxi_lites_on",
+    "libxplanemp/controls/landing_lites_on",
+    "libxplanemp/controls/beacon_lites_on",
+    "libxplanemp/controls/strobe_lites_on",
+    "libxplanemp/controls/nav_lites_on",
+    "libxplanemp/engines/prop_rotation_angle_deg",
+};
+
+Aircraft::Aircraft(const std::string& inIcaoType, const std::string& inIcaoAirline, const std::string& inLivery,
+                   XPMPPlaneID inModeS_id, const std::string& inModelName)
+    : modeS_id(inModeS_id), icaoType(inIcaoType), icaoAirline(inIcaoAirline), livery(inLivery)
+{
+    // Last: once admitted, the kit holds this object's address.
+    const Admission admission = Kit::Instance().admit(*this, inModeS_id, inModelName);
+    modeS_id = admission.modeS;
+    modelName = admission.modelName;
+    modelVertOfs = admission.vertOfs;
+}
+
+Aircraft::~Aircraft()
+{
+    Kit::Instance().remove(*this);
+}
+
+void Aircraft::FrameUpdate(float /*elapsedSinceLastCall*/, int /*flCounter*/) {}
+
+void Aircraft::SetLocation(double inLat, double inLon, double inAlt_ft)
+{
+    lat = inLat;
+    lon = inLon;
+    alt_ft = inAlt_ft;
+    double x = 0.0, y = 0.0, z = 0.0;
+    XPLMWorldToLocal(lat, lon, alt_ft * kMetresPerFoot, &x, &y, &z);
+    drawInfo.x = static_cast<float>(x);
+    drawInfo.y = static_cast<float>(y);
+    drawInfo.z = static_cast<float>(z);
+}
+
+void Aircraft::GetLocation(double& outLat, double& outLon, double& outAlt_ft) const
+{
+    outLat = lat;
+    outLon = lon;
+    outAlt_ft = alt_ft;
+}
+
+void Aircraft::SetOnGround(bool inOnGround, float inTouchDownTime)
+{
+    onGround = inOnGround;
+    touchDownTime = inTouchDownTime;
+}
+
+float Aircraft::GetVertOfs() const
+{
+    return modelVertOfs * vertOfsRatio - gearDeflectRatio * tyreDeflection;
+}
+
+void Aircraft::UpdateImmediately()
+{
+    Kit::Instance().updateNow(*this);
+}
+
+}  // namespace XPMP2

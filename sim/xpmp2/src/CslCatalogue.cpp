@@ -1,0 +1,164 @@
+#include "CslCatalogue.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "XsbFile.h"
+
+namespace fs = std::filesystem;
+
+namespace XPMP2 {
+
+namespace {
+
+constexpr const char* kXsbFileName = "xsb_aircraft.txt";
+
+bool IsDirectory(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool IsRegularFile(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// Depth first, folders in name order, so the load order does not depend on the file system.
+void FindXsbFiles(const fs::path& folder, int levelsLeft, std::vector<fs::path>& found)
+{
+    if (IsRegularFile(folder / kXsbFileName))
+        found.push_back(folder / kXsbFileName);
+    if (levelsLeft == 0)
+        return;
+    std::vector<fs::path> children;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (IsDirectory(it->path()))
+            children.push_back(it->path());
+    std::sort(children.begin(), children.end());
+    for (const auto& child : children)
+        FindXsbFiles(child, levelsLeft - 1, found);
+}
+
+fs::path Canonical(const fs::path& path)
+{
+    std::error_code ec;
+    auto canonical = fs::weakly_canonical(path, ec);
+    return ec ? path.lexically_normal() : canonical;
+}
+
+struct FoundPackage {
+    fs::path file;
+    fs::path folder;
+    XsbFile parsed;
+};
+
+}  // namespace
+
+CslLoadResult CslCatalogue::loadFolder(const fs::path& folder)
+{
+    CslLoadResult result;
+    if (!IsDirectory(folder)) {
+        result.error = "CSL folder not found: " + folder.string();
+        return result;
+    }
+    std::vector<fs::path> files;
+    FindXsbFiles(folder, kSearchDepth, files);
+    if (files.empty()) {
+        result.error = "No xsb_aircraft.txt found in " + folder.string();
+        return result;
+    }
+
+    // Read and register every new package first, so that models may use objects of a
+    // package found later in the same folder.
+    std::vector<FoundPackage> fresh;
+    int readable = 0;
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        if (!in) {
+            result.notes.push_back("could not read " + file.string());
+            continue;
+        }
+        ++readable;
+        FoundPackage package{file, Canonical(file.parent_path()), ParseXsbFile(in, file.string())};
+        if (loadedFolders.count(package.folder))
+            continue;
+        auto& name = package.parsed.exportName;
+        if (name.empty()) {
+            name = package.folder.filename().string();
+            result.notes.push_back(file.string() + ": no EXPORT_NAME, using the folder name " + name);
+        }
+        if (const auto known = packageFolders.find(name); known != packageFolders.end()) {
+            result.notes.push_back("package " + name + " in " + package.folder.string() +
+                                   " skipped: already loaded from " + known->second.string());
+            continue;
+        }
+        loadedFolders.insert(package.folder);
+        packageFolders.emplace(name, package.folder);
+        fresh.push_back(std::move(package));
+    }
+    if (readable == 0) {
+        result.error = "Could not read any xsb_aircraft.txt in " + folder.string();
+        return result;
+    }
+    for (auto& package : fresh) {
+        auto& notes = result.notes;
+        notes.insert(notes.end(), package.parsed.notes.begin(), package.parsed.notes.end());
+        for (auto& model : resolve(package.file.string(), package.parsed, notes))
+            result.modelsAdded += addModel(std::move(model), notes) ? 1 : 0;
+    }
+    return result;
+}
+
+// Turns "<export name>/<path>" into a file below that package's folder.
+std::vector<CslModel> CslCatalogue::resolve(const std::string& packageFile, const XsbFile& parsed,
+                                            std::vector<std::string>& notes) const
+{
+    std::vector<CslModel> models;
+    for (const auto& def : parsed.models) {
+        const std::string at = packageFile + ":" + std::to_string(def.line) + ": model " + def.name;
+        std::string ref = def.objRef;
+        std::replace(ref.begin(), ref.end(), '\\', '/');
+        const auto slash = ref.find('/');
+        const auto package = packageFolders.find(ref.substr(0, slash));
+        if (slash == std::string::npos || package == packageFolders.end()) {
+            notes.push_back(at + " skipped: object " + def.objRef + " names no known package");
+            continue;
+        }
+        const fs::path objFile = package->second / fs::path(ref.substr(slash + 1)).lexically_normal();
+        if (!IsRegularFile(objFile)) {
+            notes.push_back(at + " skipped: object file not found: " + objFile.string());
+            continue;
+        }
+        models.push_back(CslModel{parsed.exportName + "/" + def.name, def.icao, def.airline,
+                                  def.livery, objFile, def.vertOfs});
+    }
+    return models;
+}
+
+bool CslCatalogue::addModel(CslModel model, std::vector<std::string>& notes)
+{
+    if (findByName(model.name)) {
+        notes.push_back("model " + model.name + " defined twice, the later one skipped");
+        return false;
+    }
+    all.push_back(std::move(model));
+    return true;
+}
+
+const CslModel* CslCatalogue::findByName(const std::string& name) const
+{
+    const auto it = std::find_if(all.begin(), all.end(), [&](const CslModel& m) { return m.name == name; });
+    return it == all.end() ? nullptr : &*it;
+}
+
+void CslCatalogue::clear()
+{
+    all.clear();
+    loadedFolders.clear();
+    packageFolders.clear();
+}
+
+}  // namespace XPMP2

@@ -1,0 +1,143 @@
+// AI control and reporting: the kit's flight loop and the TCAS target slots.
+#include "Kit.h"
+#include "XPLMPlanes.h"
+#include "XPLMPlugin.h"
+
+namespace XPMP2 {
+
+namespace {
+
+// What goes into flight_id: the flight number, else the registration, else the label.
+std::string FlightId(const Aircraft& aircraft)
+{
+    if (aircraft.acInfoTexts.flightNum[0])
+        return aircraft.acInfoTexts.flightNum;
+    if (aircraft.acInfoTexts.tailNum[0])
+        return aircraft.acInfoTexts.tailNum;
+    return aircraft.label;
+}
+
+std::string PluginName(XPLMPluginID id)
+{
+    char name[256] = {};
+    XPLMGetPluginInfo(id, name, nullptr, nullptr, nullptr);
+    return name;
+}
+
+}  // namespace
+
+std::string Kit::enable(XPMPPlaneCallback_f callback, void* refcon)
+{
+    if (!started)
+        return "XPMP2 is not initialised";
+    if (inControl)
+        return "";
+    availableCallback = callback;
+    availableRefcon = refcon;
+    if (!XPLMAcquirePlanes(nullptr, &Kit::PlanesAvailable, nullptr)) {
+        int total = 0, active = 0;
+        XPLMPluginID holder = XPLM_NO_PLUGIN_ID;
+        XPLMCountAircraft(&total, &active, &holder);
+        if (holder == XPLM_NO_PLUGIN_ID || holder == myId)
+            return "Could not acquire AI aircraft";
+        return "Could not acquire AI aircraft: held by " + PluginName(holder);
+    }
+    inControl = true;
+    targets.setOverride(true);
+    log("has control of the AI aircraft, reporting TCAS targets");
+    return "";
+}
+
+void Kit::disable()
+{
+    if (!inControl)
+        return;
+    clearSlots();
+    targets.setOverride(false);
+    XPLMReleasePlanes();
+    inControl = false;
+    log("released the AI aircraft");
+}
+
+// The simulator takes the aircraft away on its own, e.g. when the plug-in is disabled.
+bool Kit::stillInControl()
+{
+    if (!inControl)
+        return false;
+    int total = 0, active = 0;
+    XPLMPluginID holder = XPLM_NO_PLUGIN_ID;
+    XPLMCountAircraft(&total, &active, &holder);
+    if (holder != myId) {
+        inControl = false;
+        log("lost control of the AI aircraft");
+    }
+    return inControl;
+}
+
+void Kit::PlanesAvailable(void* /*refcon*/)
+{
+    Kit& kit = Instance();
+    if (kit.started && !kit.inControl && kit.availableCallback)
+        kit.availableCallback(kit.availableRefcon);
+}
+
+float Kit::FlightLoop(float sinceLastCall, float /*sinceLastLoop*/, int counter, void* refcon)
+{
+    static_cast<Kit*>(refcon)->frame(sinceLastCall, counter);
+    return -1.0f;
+}
+
+void Kit::frame(float elapsed, int counter)
+{
+    // By index: an aircraft's FrameUpdate may create or delete aircraft.
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i].aircraft->FrameUpdate(elapsed, counter);
+    giveSlots();
+    const bool reporting = stillInControl();
+    for (auto& entry : entries) {
+        sample(entry);
+        if (reporting)
+            report(entry);
+    }
+}
+
+void Kit::updateNow(Aircraft& aircraft)
+{
+    Entry* entry = entryOf(aircraft);
+    if (!entry)
+        return;
+    sample(*entry);
+    if (inControl)
+        report(*entry);
+}
+
+void Kit::sample(Entry& entry)
+{
+    const auto& draw = entry.aircraft->drawInfo;
+    entry.motion.sample(XPLMGetElapsedTime(), {draw.x, draw.y, draw.z});
+}
+
+void Kit::report(const Entry& entry)
+{
+    if (entry.slot <= 0)
+        return;
+    const Aircraft& aircraft = *entry.aircraft;
+    const auto& draw = aircraft.drawInfo;
+    const auto& v = entry.motion.velocity();
+    TargetRecord record;
+    record.modeS = static_cast<int>(entry.modeS);
+    record.ssrMode = aircraft.acRadar.mode;
+    record.flightId = TargetText(FlightId(aircraft));
+    record.icaoType = TargetText(entry.modelIcao);
+    record.position = {draw.x, draw.y, draw.z, v[0], v[1], v[2], draw.heading, draw.pitch, draw.roll};
+    targets.write(entry.slot, record);
+}
+
+void Kit::clearSlots()
+{
+    for (const auto& entry : entries)
+        if (entry.slot > 0)
+            targets.clear(entry.slot);
+}
+
+}  // namespace XPMP2

@@ -1,0 +1,124 @@
+#include "CslCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "CslFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using xpmp2test::TempFolder;
+using xpmp2test::WritePackage;
+using xpmp2test::XsbText;
+
+class CslCatalogueTest : public testing::Test {
+protected:
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& m : catalogue.models())
+            out.push_back(m.name);
+        return out;
+    }
+    static bool AnyHas(const std::vector<std::string>& notes, const std::string& part)
+    {
+        for (const auto& n : notes)
+            if (n.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    TempFolder dir;
+    XPMP2::CslCatalogue catalogue;
+};
+
+TEST_F(CslCatalogueTest, FindsPackagesUpToFiveLevelsDown)
+{
+    WritePackage(dir.path() / "1/2/3/4/5", XsbText("Deep5", {{"M", "C172"}}), {"C172.obj"});
+    WritePackage(dir.path() / "1/2/3/4/5/6", XsbText("Deep6", {{"M", "C172"}}), {"C172.obj"});
+    WritePackage(dir.path() / "b", XsbText("Shallow", {{"M", "A320", "DLH", "D-AIPA"}}), {"A320.obj"});
+    const auto result = catalogue.loadFolder(dir.path());
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.modelsAdded, 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Deep5/M", "Shallow/M"}));
+    const auto& m = catalogue.models()[1];
+    EXPECT_EQ(m.icao + "/" + m.airline + "/" + m.livery, "A320/DLH/D-AIPA");
+    EXPECT_TRUE(fs::equivalent(m.objFile, dir.path() / "b/A320.obj"));
+}
+
+TEST_F(CslCatalogueTest, PackageLoadedTwiceAddsNothing)
+{
+    WritePackage(dir.path() / "csl/pkg", XsbText("Pkg", {{"A", "A320"}, {"B", "B738", "RYR"}}),
+                 {"A320.obj", "B738.obj"});
+    ASSERT_EQ(catalogue.loadFolder(dir.path() / "csl").modelsAdded, 2);
+    // Again through the package folder itself, through a detour, and by a copy under the same name.
+    const auto again = catalogue.loadFolder(dir.path() / "csl/pkg");
+    EXPECT_EQ(again.error, "");
+    EXPECT_EQ(again.modelsAdded, 0);
+    EXPECT_EQ(catalogue.loadFolder(dir.path() / "csl/pkg/../pkg").modelsAdded, 0);
+    WritePackage(dir.path() / "copy", XsbText("Pkg", {{"C", "C172"}}), {"C172.obj"});
+    const auto copy = catalogue.loadFolder(dir.path() / "copy");
+    EXPECT_EQ(copy.modelsAdded, 0);
+    EXPECT_TRUE(AnyHas(copy.notes, "already loaded from"));
+    EXPECT_EQ(catalogue.models().size(), 2u);
+}
+
+TEST_F(CslCatalogueTest, FolderErrors)
+{
+    EXPECT_EQ(catalogue.loadFolder(dir.path() / "nope").error, "CSL folder not found: " + (dir.path() / "nope").string());
+    fs::create_directories(dir.path() / "empty/sub");
+    EXPECT_EQ(catalogue.loadFolder(dir.path() / "empty").error,
+              "No xsb_aircraft.txt found in " + (dir.path() / "empty").string());
+    // A file is not a folder.
+    WritePackage(dir.path() / "p", XsbText("P", {}), {});
+    EXPECT_NE(catalogue.loadFolder(dir.path() / "p/xsb_aircraft.txt").error, "");
+}
+
+TEST_F(CslCatalogueTest, ModelWithMissingObjectIsSkippedOthersStay)
+{
+    WritePackage(dir.path() / "p", XsbText("P", {{"Here", "E190"}, {"Gone", "F16"}}), {"E190.obj"});
+    const auto result = catalogue.loadFolder(dir.path());
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(names(), std::vector<std::string>{"P/Here"});
+    EXPECT_TRUE(AnyHas(result.notes, "model Gone skipped: object file not found"));
+}
+
+// Objects may live in another package, named by its export name, also one found later.
+TEST_F(CslCatalogueTest, ObjectPathsNameTheirPackage)
+{
+    WritePackage(dir.path() / "a_user",
+                 "EXPORT_NAME User\n"
+                 "OBJ8_AIRCRAFT Borrowed\nOBJ8 SOLID YES Library/shared/body.obj\nICAO B738\n"
+                 "OBJ8_AIRCRAFT Stray\nOBJ8 SOLID YES Nobody/body.obj\nICAO B738\n",
+                 {});
+    WritePackage(dir.path() / "b_lib", XsbText("Library", {}), {"shared/body.obj"});
+    const auto result = catalogue.loadFolder(dir.path());
+    EXPECT_EQ(names(), std::vector<std::string>{"User/Borrowed"});
+    EXPECT_TRUE(fs::equivalent(catalogue.models()[0].objFile, dir.path() / "b_lib/shared/body.obj"));
+    EXPECT_TRUE(AnyHas(result.notes, "Nobody/body.obj names no known package"));
+}
+
+TEST_F(CslCatalogueTest, ClearForgetsModelsAndPackages)
+{
+    WritePackage(dir.path(), XsbText("P", {{"A", "A320"}}), {"A320.obj"});
+    catalogue.loadFolder(dir.path());
+    catalogue.clear();
+    EXPECT_TRUE(catalogue.models().empty());
+    EXPECT_EQ(catalogue.loadFolder(dir.path()).modelsAdded, 1);
+}
+
+TEST_F(CslCatalogueTest, ShippedTestPackageLoadsCompletely)
+{
+    const auto result = catalogue.loadFolder(XPMP2_TEST_CSL_DIR);
+    EXPECT_EQ(result.error, "");
+    EXPECT_TRUE(result.notes.empty()) << result.notes.front();
+    std::vector<std::string> types;
+    for (const auto& m : catalogue.models())
+        types.push_back(m.icao + (m.airline.empty() ? "" : "/" + m.airline));
+    EXPECT_EQ(types, (std::vector<std::string>{"A320", "A320/BAW", "A320/DLH", "A20N/DLH", "B738", "B738/RYR",
+                                               "C172", "F16", "E190"}));
+    EXPECT_EQ(catalogue.models()[0].name, "SelvaraTestCSL/A320");
+    EXPECT_GT(catalogue.models()[0].vertOfs, 0.0f);
+}
+
+}  // namespace
