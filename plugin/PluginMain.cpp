@@ -1,0 +1,133 @@
+// The five entry points X-Plane calls, the fixed order in which start-up builds the plug-in
+// and shut-down takes it apart, the frame's flight loop, the configuration commands and the
+// plug-in menu. Everything here runs on X-Plane's main thread.
+#include "ConfigurationCommands.h"
+#include "FlightLoop.h"
+#include "PluginIdentity.h"
+#include "PluginMenu.h"
+#include "StartupRollback.h"
+#include "log/Log.h"
+
+#include "XPLMDefs.h"
+#include "XPLMPlugin.h"
+#include "XPLMProcessing.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+// Declared in the reverse order of their destruction at unload: what start-up built last
+// goes first, as in XPluginStop.
+std::optional<PluginMenu> ConfigMenu;
+int ConfigMenuItem = -1;
+std::optional<ConfigurationCommands> ConfigCommands;
+std::optional<FlightLoop> FrameFlightLoop;
+
+constexpr std::size_t kXPlaneBufferSize = 256;
+
+void CopyToXPlaneBuffer(char* out, std::string_view text)
+{
+    if (!out)
+        return;
+    const std::size_t count = std::min(text.size(), kXPlaneBufferSize - 1);
+    std::memcpy(out, text.data(), count);
+    out[count] = '\0';
+}
+
+void EnableFeatureIfAvailable(const char* feature)
+{
+    if (XPLMHasFeature(feature))
+        XPLMEnableFeature(feature, 1);
+}
+
+float PluginFlightLoop(float, float, int, void*)
+{
+    return -1.0f;  // again next frame
+}
+
+// The start-up steps that must all succeed. A failure logs the error, undoes what the
+// block and the steps before it built, and the plug-in does not start.
+bool RunGuardedStartup(StartupRollback& rollback)
+{
+    try {
+        // The engine, XPMP2 and the status window start here, in this order: the window
+        // binds the engine's published datarefs by name.
+        rollback.commit();
+        return true;
+    } catch (const std::exception& error) {
+        spdlog::error("{}: failed to initialize: {}", kPluginName, error.what());
+        rollback.undoAll();
+        return false;
+    }
+}
+
+void SetUpMenu()
+{
+    ConfigMenu.reset();
+    try {
+        ConfigMenu.emplace(kPluginName);
+        // The item acts on the status window; without one it does nothing.
+        ConfigMenuItem = ConfigMenu->addItem("Show Configuration", {});
+    } catch (const std::exception& error) {
+        ConfigMenu.reset();
+        spdlog::warn("{}: failed to create Plugins menu: {}", kPluginName, error.what());
+    }
+}
+
+}  // namespace
+
+PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescription)
+{
+    CopyToXPlaneBuffer(outName, kPluginName);
+    CopyToXPlaneBuffer(outSignature, kPluginSignature);
+    CopyToXPlaneBuffer(outDescription, kPluginDescription);
+
+    // Before anything asks X-Plane for a path.
+    EnableFeatureIfAvailable("XPLM_USE_NATIVE_PATHS");
+    EnableFeatureIfAvailable("XPLM_USE_NATIVE_WIDGET_WINDOWS");
+
+    InitLogging(kPluginName);
+    spdlog::info("{} starting up", kPluginName);
+
+    StartupRollback rollback;
+    if (!RunGuardedStartup(rollback)) {
+        // X-Plane unloads a plug-in that did not start without calling XPluginStop.
+        ShutdownLogging();
+        return 0;
+    }
+
+    SetUpMenu();
+    // The commands act on the status window; without one they do nothing.
+    ConfigCommands.emplace(ConfigurationCommands::Handler{});
+    FrameFlightLoop.emplace(xplm_FlightLoop_Phase_AfterFlightModel, &PluginFlightLoop, nullptr);
+    FrameFlightLoop->schedule(-1.0f, true);
+    return 1;
+}
+
+PLUGIN_API void XPluginStop()
+{
+    FrameFlightLoop.reset();
+    ConfigCommands.reset();
+    ConfigMenu.reset();
+    spdlog::info("{} shutting down", kPluginName);
+    ShutdownLogging();
+}
+
+PLUGIN_API int XPluginEnable()
+{
+    spdlog::info("{} enabled", kPluginName);
+    return 1;
+}
+
+PLUGIN_API void XPluginDisable()
+{
+    spdlog::info("{} disabled", kPluginName);
+}
+
+PLUGIN_API void XPluginReceiveMessage(XPLMPluginID, int, void*) {}
