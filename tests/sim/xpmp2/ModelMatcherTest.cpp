@@ -24,6 +24,11 @@ struct MatchCase {
     std::string expected;  // model name, "" for none
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os)
+{
+    *os << c.request.icao << "/" << c.request.airline << "/" << c.request.livery << " default " << c.defaultIcao;
+}
+
 class ModelMatcherTest : public testing::TestWithParam<MatchCase> {
 protected:
     void SetUp() override

@@ -68,6 +68,11 @@ struct FaultCase {
     const char* note;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class XsbFileFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(XsbFileFaults, SkipsWhatItCannotUseAndSaysWhy)
