@@ -70,8 +70,9 @@ void CommandRegistry::dispatch(CommandRecord& command, XPLMCommandPhase phase, P
     }
 }
 
-void CommandRegistry::begin(CommandRecord& command, PluginRegistry& plugins) {
+void CommandRegistry::begin(CommandRecord& command, PluginRegistry& plugins, int frame) {
     command.held = true;
+    command.heldSince = frame;
     dispatch(command, xplm_CommandBegin, plugins);
 }
 
@@ -86,10 +87,11 @@ void CommandRegistry::once(CommandRecord& command, PluginRegistry& plugins) {
     dispatch(command, xplm_CommandEnd, plugins);
 }
 
-void CommandRegistry::continueHeld(PluginRegistry& plugins) {
+void CommandRegistry::continueHeld(PluginRegistry& plugins, int frame) {
     const std::size_t count = commands_.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (commands_[i]->held) dispatch(*commands_[i], xplm_CommandContinue, plugins);
+        if (commands_[i]->held && commands_[i]->heldSince < frame)
+            dispatch(*commands_[i], xplm_CommandContinue, plugins);
 }
 
 }  // namespace xpsim
@@ -112,7 +114,7 @@ XPLM_API XPLMCommandRef XPLMCreateCommand(const char* inName, const char* inDesc
 }
 
 XPLM_API void XPLMCommandBegin(XPLMCommandRef inCommand) {
-    if (auto* command = Command(inCommand)) Sim().commands().begin(*command, Sim().plugins());
+    if (auto* command = Command(inCommand)) Sim().commands().begin(*command, Sim().plugins(), Sim().clock().frame());
 }
 
 XPLM_API void XPLMCommandEnd(XPLMCommandRef inCommand) {

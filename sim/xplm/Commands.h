@@ -27,6 +27,7 @@ struct CommandRecord {
     std::string description;
     std::vector<std::shared_ptr<CommandHandler>> handlers;  // registration order
     bool held = false;                                      // between begin and end
+    int heldSince = 0;                                      // frame of the begin
 };
 
 class CommandRegistry {
@@ -43,12 +44,12 @@ public:
     int removeHandlersOf(PluginId owner);
 
     // Begin runs the begin phase and holds the command until end, which runs the end
-    // phase; a held command gets its continue phase once a frame. Once is begin and
-    // end in the same call, without a continue.
-    void begin(CommandRecord& command, PluginRegistry& plugins);
+    // phase; a held command gets its continue phase once a frame, from the frame after
+    // its begin on. Once is begin and end in the same call, without a continue.
+    void begin(CommandRecord& command, PluginRegistry& plugins, int frame);
     void end(CommandRecord& command, PluginRegistry& plugins);
     void once(CommandRecord& command, PluginRegistry& plugins);
-    void continueHeld(PluginRegistry& plugins);
+    void continueHeld(PluginRegistry& plugins, int frame);
 
 private:
     // Before-handlers, then after-handlers, each as its owner; a handler returning 0

@@ -97,7 +97,7 @@ void Simulator::advanceClock() { state_->clock.advance(); }
 void Simulator::runFrameCallbacks() {
     State& s = *state_;
     s.planes.serveWaiters(s.plugins);
-    s.commands.continueHeld(s.plugins);
+    s.commands.continueHeld(s.plugins, s.clock.frame());
     s.flightLoops.dispatch(xplm_FlightLoop_Phase_BeforeFlightModel, s.clock, s.plugins, s.observer);
     s.flightLoops.dispatch(xplm_FlightLoop_Phase_AfterFlightModel, s.clock, s.plugins, s.observer);
 }
@@ -265,7 +265,7 @@ bool Simulator::runCommand(std::string_view name, CommandCall action) {
     CommandRecord* command = state_->commands.find(name);
     if (command == nullptr) return false;
     switch (action) {
-        case CommandCall::Begin: state_->commands.begin(*command, state_->plugins); break;
+        case CommandCall::Begin: state_->commands.begin(*command, state_->plugins, state_->clock.frame()); break;
         case CommandCall::End: state_->commands.end(*command, state_->plugins); break;
         case CommandCall::Once: state_->commands.once(*command, state_->plugins); break;
     }

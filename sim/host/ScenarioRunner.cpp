@@ -1,0 +1,140 @@
+#include "ScenarioRunner.h"
+
+#include "xplm/Simulator.h"
+
+#include "XPLMDataAccess.h"
+#include "XPLMPlugin.h"
+#include "XPLMUtilities.h"
+
+#include <cmath>
+#include <limits>
+
+namespace xpsim {
+namespace {
+
+// Steps fall due at the first frame whose time reaches theirs.
+constexpr double kTimeTolerance = 1e-9;
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+int ToInt(double value, const std::string& name) {
+    if (value != std::floor(value) || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
+        throw std::invalid_argument("dataref " + name + " takes an integer, not " + std::to_string(value));
+    return static_cast<int>(value);
+}
+
+XPLMCommandRef Command(const std::string& name, const char* hint = "") {
+    XPLMCommandRef command = XPLMFindCommand(name.c_str());
+    if (command == nullptr) throw std::invalid_argument("no command " + name + hint);
+    return command;
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(Simulator& sim, OwnAircraft& own, Scenario scenario)
+    : sim_(sim), own_(own), scenario_(std::move(scenario)) {}
+
+void ScenarioRunner::runDue(double t) {
+    const std::vector<void*> ending = std::move(endNextFrame_);
+    endNextFrame_.clear();
+    for (void* command : ending) XPLMCommandEnd(command);
+    const auto& steps = scenario_.steps();
+    while (next_ < steps.size() && steps[next_].t <= t + kTimeTolerance) {
+        const ScenarioStep& step = steps[next_++];
+        sim_.logLine("scenario " + step.origin);
+        try {
+            run(step);
+        } catch (const std::invalid_argument& e) {
+            throw ScenarioRunError(step.origin + ": " + e.what());
+        }
+    }
+}
+
+void ScenarioRunner::apply(const SetAction& set, const std::string& origin) {
+    try {
+        run(ScenarioStep{0.0, set, origin});
+    } catch (const std::invalid_argument& e) {
+        throw ScenarioRunError(origin + ": " + e.what());
+    }
+}
+
+void ScenarioRunner::run(const ScenarioStep& step) {
+    std::visit(
+        Overloaded{
+            [&](const SetAction& set) {
+                XPLMDataRef ref = XPLMFindDataRef(set.name.c_str());
+                if (ref == nullptr) throw std::invalid_argument("no dataref " + set.name);
+                if (XPLMCanWriteDataRef(ref) == 0) throw std::invalid_argument("dataref " + set.name + " is read-only");
+                const XPLMDataTypeID types = XPLMGetDataRefTypes(ref);
+                const int offset = static_cast<int>(set.index.value_or(0));
+                if (const auto* text = std::get_if<std::string>(&set.value)) {
+                    if ((types & xplmType_Data) == 0)
+                        throw std::invalid_argument("dataref " + set.name + " takes a number, not text");
+                    std::string bytes = *text;
+                    XPLMSetDatab(ref, bytes.data(), offset, static_cast<int>(bytes.size()));
+                    return;
+                }
+                const double value = std::get<double>(set.value);
+                if (set.index) {
+                    if (types & xplmType_FloatArray) {
+                        float f = static_cast<float>(value);
+                        XPLMSetDatavf(ref, &f, offset, 1);
+                    } else if (types & xplmType_IntArray) {
+                        int i = ToInt(value, set.name);
+                        XPLMSetDatavi(ref, &i, offset, 1);
+                    } else {
+                        throw std::invalid_argument("dataref " + set.name + " is not a number array");
+                    }
+                } else if (types & xplmType_Double) {
+                    XPLMSetDatad(ref, value);
+                } else if (types & xplmType_Float) {
+                    XPLMSetDataf(ref, static_cast<float>(value));
+                } else if (types & xplmType_Int) {
+                    XPLMSetDatai(ref, ToInt(value, set.name));
+                } else {
+                    throw std::invalid_argument("dataref " + set.name + " is not a number; use NAME[i]= or text");
+                }
+            },
+            [&](const CommandAction& action) {
+                XPLMCommandRef command = Command(action.name);
+                switch (action.phase) {
+                    case CommandPhase::Once:
+                        XPLMCommandBegin(command);
+                        endNextFrame_.push_back(command);
+                        break;
+                    case CommandPhase::Begin: XPLMCommandBegin(command); break;
+                    case CommandPhase::End: XPLMCommandEnd(command); break;
+                }
+            },
+            [&](const TurnAction& turn) { own_.turnTo(turn.headingDeg, turn.rateDegPerS, turn.direction); },
+            [&](const ClimbAction& climb) { own_.climbTo(climb.targetFt, climb.rateFpm); },
+            [&](const SpeedAction& speed) { own_.changeSpeed(speed.targetKt, speed.rateKtPerS); },
+            [&](const MessageAction& message) {
+                const int number = std::visit(Overloaded{[](KnownMessage) { return XPLM_MSG_AIRPORT_LOADED; },
+                                                         [](int n) { return n; }},
+                                              message.message);
+                PluginId from = kXPlaneId;
+                if (!message.fromSignature.empty()) {
+                    from = sim_.plugins().findBySignature(message.fromSignature);
+                    if (from == kNoPluginId)
+                        throw std::invalid_argument("no plug-in with signature " + message.fromSignature);
+                }
+                sim_.sendMessage(kNoPluginId, number, nullptr, from);
+            },
+            [&](const RivalAction& rival) {
+                const char* name = rival.verb == RivalVerb::Grab      ? kRivalGrab
+                                   : rival.verb == RivalVerb::Release ? kRivalRelease
+                                                                      : kRivalAsk;
+                XPLMCommandOnce(Command(name, " (is rival.xpl loaded?)"));
+            },
+        },
+        step.action);
+}
+
+}  // namespace xpsim

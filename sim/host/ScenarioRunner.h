@@ -1,0 +1,49 @@
+// Carries out scenario steps when their time comes, as the simulator (plug-in 0).
+#pragma once
+
+#include "model/OwnAircraft.h"
+#include "model/Scenario.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace xpsim {
+
+class Simulator;
+
+// A step that cannot be carried out: "origin: message".
+class ScenarioRunError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScenarioRunner {
+public:
+    // Commands the rival test plug-in registers for the rival actions.
+    static constexpr const char* kRivalGrab = "xpsim/rival/grab";
+    static constexpr const char* kRivalRelease = "xpsim/rival/release";
+    static constexpr const char* kRivalAsk = "xpsim/rival/ask";
+
+    ScenarioRunner(Simulator& sim, OwnAircraft& own, Scenario scenario);
+
+    // Ends the commands begun by a "command" step on the previous frame, then runs the
+    // steps due by time t, in order. Throws ScenarioRunError.
+    void runDue(double t);
+    // Also for --set before the first frame.
+    void apply(const SetAction& set, const std::string& origin);
+    // Steps the run never reached.
+    std::size_t remaining() const { return scenario_.steps().size() - next_; }
+
+private:
+    void run(const ScenarioStep& step);
+
+    Simulator& sim_;
+    OwnAircraft& own_;
+    Scenario scenario_;
+    std::size_t next_ = 0;
+    std::vector<void*> endNextFrame_;
+};
+
+}  // namespace xpsim
