@@ -1,6 +1,7 @@
 #pragma once
 // The records of one intruder slot and of the fighter: the settings each was spawned with and
 // its live state. The encounter planning, intruder flight and fighter units fill them.
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -15,9 +16,17 @@ struct TargetConfig {
     std::string icaoType;
     std::string airline;
 
-    // Plain floating-point equality: a NaN setting never equals, so it always respawns.
+    // Plain floating-point equality. A NaN never equals anything, so a slot is checked for
+    // finite numbers before configs are compared.
     bool operator==(const TargetConfig&) const = default;
+    bool allFinite() const;
 };
+
+inline bool TargetConfig::allFinite() const
+{
+    return std::isfinite(distanceNm) && std::isfinite(bearingDeg) && std::isfinite(altitudeOffsetFt) &&
+           std::isfinite(speedKt) && std::isfinite(lateralOffsetDirDeg) && std::isfinite(lateralOffsetFt);
+}
 
 // Live state of one intruder slot (metres, m/s, seconds, degrees).
 struct TargetState {
@@ -25,7 +34,7 @@ struct TargetState {
     double longitudeDeg = 0.0;
     double trackDeg = 0.0;
     double speedMps = 0.0;
-    double meetTimeSec = 0.0;
+    double meetTimeSec = 0.0;  // planned time from spawn to the meeting, dwell included
     double spawnTimeSec = 0.0;
     double altitudeM = 0.0;
     double verticalSpeedMps = 0.0;
@@ -39,6 +48,12 @@ struct TargetState {
     bool rampFrozen = false;
     bool taOnlyFleeing = false;
     int fleeSense = 0;  // +1 climbing away, -1 descending away
+    // Added to the solved meeting time when the TA-to-RA interval is stretched.
+    double extensionDwellSec = 0.0;
+    // Least escape rate of a fleeing TA-only intruder, enough to leave the RA altitude band.
+    double fleeMinRateMps = 0.0;
+    // Its own RA has cleared: it stays level instead of steering back into the conflict.
+    bool raResolved = false;
 };
 
 // Settings of the fighter; a change respawns it while it approaches or holds.

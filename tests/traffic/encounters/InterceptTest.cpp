@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EncounterGeometry.h"
+#include "Units.h"
+#include "CaseName.h"
+
+namespace {
+
+constexpr double kNoPlan = 0.0;
+
+TEST(Intercept, CrossingTracksMeetWhereTheAimPathCrossesTheIntruderLine)
+{
+    // Own eastbound at 100 m/s from the aim point; intruder 5 km east, 6 km south, northbound.
+    const Intercept i = SolveIntercept({5000, 6000}, {0, 0}, {100, 0}, DirectionOf(0), kNoPlan);
+    ASSERT_TRUE(i.exists);
+    EXPECT_NEAR(i.timeSec, 50.0, 1e-9);
+    EXPECT_NEAR(i.speedMps, 120.0, 1e-9);
+    EXPECT_NEAR(i.missM, 0.0, 1e-6);
+}
+
+TEST(Intercept, AimPointOffsetIsMetNotTheOwnPosition)
+{
+    const FlatVector aim{0, 300};  // 300 m south of the own aircraft
+    const Intercept i = SolveIntercept({5000, 6300}, aim, {100, 0}, DirectionOf(0), kNoPlan);
+    ASSERT_TRUE(i.exists);
+    EXPECT_NEAR(i.timeSec, 50.0, 1e-9);
+    EXPECT_NEAR(i.speedMps, 120.0, 1e-9);
+}
+
+TEST(Intercept, CommandedSpeedIsLimitedAndTheMissReportsTheShortfall)
+{
+    // 30 km to fly in 50 s would need 600 m/s.
+    const Intercept i = SolveIntercept({5000, 30000}, {0, 0}, {100, 0}, DirectionOf(0), kNoPlan);
+    ASSERT_TRUE(i.exists);
+    EXPECT_DOUBLE_EQ(i.speedMps, kMaxCommandSpeedMps);
+    EXPECT_NEAR(i.missM, 30000 - kMaxCommandSpeedMps * 50.0, 1e-6);
+
+    const Intercept slow = SolveIntercept({5000, 500}, {0, 0}, {100, 0}, DirectionOf(0), kNoPlan);
+    ASSERT_TRUE(slow.exists);
+    EXPECT_DOUBLE_EQ(slow.speedMps, kMinCommandSpeedMps);
+}
+
+struct NoSolutionCase {
+    const char* name;
+    FlatVector intruder;
+    FlatVector ownVelocity;
+};
+
+class NoInterceptTest : public testing::TestWithParam<NoSolutionCase> {};
+
+TEST_P(NoInterceptTest, HasNoSolutionAndAnInfiniteMiss)
+{
+    const Intercept i = SolveIntercept(GetParam().intruder, {0, 0}, GetParam().ownVelocity, DirectionOf(0), 60.0);
+    EXPECT_FALSE(i.exists);
+    EXPECT_TRUE(std::isinf(i.missM));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoInterceptTest,
+    testing::Values(NoSolutionCase{"StationaryOwnAircraft", {0, 6000}, {0, 0}},
+                    NoSolutionCase{"CrossingTwoHundredSecondsAhead", {20000, 6000}, {100, 0}},
+                    NoSolutionCase{"CrossingJustBeyondTheLimit", {20000.01, 6000}, {100, 0}},
+                    NoSolutionCase{"CrossingOneSecondAhead", {100, 600}, {100, 0}},
+                    NoSolutionCase{"CrossingBehind", {-3000, 6000}, {100, 0}}),
+    CaseName());
+
+struct ParallelCase {
+    const char* name;
+    double trackDeg;
+    double pathM;  // the intruder's flight to the meeting
+    FlatVector ownVelocity;
+    double plannedSec;
+};
+
+class ParallelInterceptTest : public testing::TestWithParam<ParallelCase> {};
+
+// Head-on and overtaking courses share one line: the intruder meets the aim point at the
+// planned time, at whatever speed closes the gap by then.
+TEST_P(ParallelInterceptTest, MeetsAtThePlannedTime)
+{
+    const ParallelCase& c = GetParam();
+    const FlatVector track = DirectionOf(c.trackDeg);
+    const FlatVector ownThen = c.ownVelocity * c.plannedSec;
+    const FlatVector intruder = ownThen - track * c.pathM;
+    const Intercept i = SolveIntercept(intruder, {0, 0}, c.ownVelocity, track, c.plannedSec);
+    ASSERT_TRUE(i.exists);
+    EXPECT_DOUBLE_EQ(i.timeSec, c.plannedSec);
+    EXPECT_NEAR(i.speedMps, c.pathM / c.plannedSec, 1e-6);
+    EXPECT_LT(i.missM, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Courses, ParallelInterceptTest,
+    testing::Values(ParallelCase{"HeadOn", 270, 12000, {100, 0}, 80},
+                    ParallelCase{"HeadOnOffByRounding", 270.00001, 12000, {100, 0}, 80},
+                    ParallelCase{"HeadOnHalfADegreeOff", 270.5, 12000, {100, 0}, 80},
+                    ParallelCase{"Overtaking", 90, 9000, {100, 0}, 60}),
+    CaseName());
+
+TEST(Intercept, ParallelCourseWithoutAPlannedTimeLeftHasNoSolution)
+{
+    EXPECT_FALSE(SolveIntercept({20000, 0}, {0, 0}, {100, 0}, DirectionOf(270), 0.5).exists);
+    EXPECT_FALSE(SolveIntercept({20000, 0}, {0, 0}, {100, 0}, DirectionOf(270), 250).exists);
+}
+
+TEST(Intercept, ParallelLinesApartReportTheirDistanceAsMiss)
+{
+    const Intercept i = SolveIntercept({20000, 3000}, {0, 0}, {100, 0}, DirectionOf(270), 80);
+    ASSERT_TRUE(i.exists);
+    EXPECT_NEAR(i.missM, 3000.0, 1e-6);
+}
+
+TEST(VerticalSpeed, AimsAtTheOwnAltitudePredictedForTheMeetingPlusTheOffset)
+{
+    // Own climbing at 10 m/s, 100 s to go, offset 500 ft, both at 3000 m now.
+    EXPECT_NEAR(VerticalSpeedToMeet(500 * kMetresPerFoot, 10.0, 3000.0, 3000.0, 100.0), 11.524, 1e-9);
+    EXPECT_NEAR(VerticalSpeedToMeet(0.0, 0.0, 3000.0, 3100.0, 50.0), -2.0, 1e-9);
+    EXPECT_DOUBLE_EQ(VerticalSpeedToMeet(0.0, 0.0, 3000.0, 1000.0, 10.0), kMaxVerticalSpeedMps);
+    EXPECT_DOUBLE_EQ(VerticalSpeedToMeet(0.0, 0.0, 1000.0, 3000.0, 10.0), -kMaxVerticalSpeedMps);
+}
+
+struct TauCase {
+    FlatVector position;
+    FlatVector velocity;
+    double tcpaSec;
+};
+
+class TimeToClosestApproachTest : public testing::TestWithParam<TauCase> {};
+
+TEST_P(TimeToClosestApproachTest, IsRangeOverClosure)
+{
+    const double tcpa = TimeToClosestApproach(GetParam().position, GetParam().velocity);
+    if (std::isinf(GetParam().tcpaSec)) {
+        EXPECT_TRUE(std::isinf(tcpa));
+    } else {
+        EXPECT_NEAR(tcpa, GetParam().tcpaSec, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeToClosestApproachTest,
+                         testing::Values(TauCase{{1000, 0}, {-100, 0}, 10.0},
+                                         TauCase{{0, -3000}, {0, 150}, 20.0},
+                                         TauCase{{1000, 0}, {100, 0}, INFINITY},
+                                         TauCase{{1000, 0}, {-0.5, 0}, INFINITY},
+                                         TauCase{{1000, 0}, {0, 200}, INFINITY}));
+
+}  // namespace

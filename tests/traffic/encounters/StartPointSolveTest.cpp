@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EncounterGeometry.h"
+#include "Units.h"
+#include "CaseName.h"
+
+namespace {
+
+// A simulator local frame around a fixed reference point, flat at its latitude.
+constexpr double kRefLatitude = 47.0;
+constexpr double kRefLongitude = 8.0;
+
+void FlatWorldToLocal(double latitude, double longitude, double altitude, double* x, double* y, double* z)
+{
+    const LocalOffset offset = LatLonToLocalOffset(latitude, longitude, kRefLatitude, kRefLongitude);
+    *x = offset.east;
+    *y = altitude;
+    *z = offset.south;
+}
+
+FlatVector ToLocal(const GeoPoint& p)
+{
+    double x = 0, y = 0, z = 0;
+    FlatWorldToLocal(p.latitudeDeg, p.longitudeDeg, 0.0, &x, &y, &z);
+    return {x, z};
+}
+
+OwnMotion Own(double headingDeg, double groundSpeedMps)
+{
+    OwnMotion own;
+    own.position = {47.05, 8.1};
+    own.trueHeadingDeg = headingDeg;
+    own.trackDeg = headingDeg;
+    own.groundSpeedMps = groundSpeedMps;
+    own.elevationM = 2438.4;
+    const FlatVector local = ToLocal(own.position);
+    own.localX = local.x;
+    own.localZ = local.z;
+    return own;
+}
+
+TargetConfig Config(float distanceNm, float bearingDeg, float speedKt, float offsetDirDeg = 0.0f, float offsetFt = 0.0f)
+{
+    TargetConfig config;
+    config.distanceNm = distanceNm;
+    config.bearingDeg = bearingDeg;
+    config.speedKt = speedKt;
+    config.lateralOffsetDirDeg = offsetDirDeg;
+    config.lateralOffsetFt = offsetFt;
+    return config;
+}
+
+struct GeometryCase {
+    const char* name;
+    float distanceNm;
+    float bearingDeg;
+    float speedKt;
+    float offsetDirDeg;
+    float offsetFt;
+    double ownHeadingDeg;
+    double ownSpeedMps;
+};
+
+class StartPointGeometryTest : public testing::TestWithParam<GeometryCase> {};
+
+// Flies both aircraft straight for the solved time: they must end up offset as configured,
+// with the intruder coming from the nose-relative bearing and starting at the configured range.
+TEST_P(StartPointGeometryTest, BothReachTheMeetingTogether)
+{
+    const GeometryCase& c = GetParam();
+    const OwnMotion own = Own(c.ownHeadingDeg, c.ownSpeedMps);
+    const StartPoint plan = SolveStartPoint(Config(c.distanceNm, c.bearingDeg, c.speedKt, c.offsetDirDeg, c.offsetFt),
+                                            own, &FlatWorldToLocal);
+
+    const FlatVector ownStart{own.localX, own.localZ};
+    const FlatVector start = ToLocal(plan.position);
+    EXPECT_NEAR(Length(start - ownStart), c.distanceNm * kMetresPerNm, 185.2);
+    EXPECT_NEAR(plan.trackDeg, WrapHeading360(c.bearingDeg + c.ownHeadingDeg + 180.0), 1e-9);
+    EXPECT_NEAR(plan.speedMps, c.speedKt * kMpsPerKnot, 1e-9);
+
+    const FlatVector ownThen = ownStart + DirectionOf(own.trackDeg) * (own.groundSpeedMps * plan.meetTimeSec);
+    const FlatVector intruderThen = start + DirectionOf(plan.trackDeg) * (plan.speedMps * plan.meetTimeSec);
+    const double offsetM = std::max(0.0f, c.offsetFt) * kMetresPerFoot;
+    const FlatVector wanted = DirectionOf(c.offsetDirDeg + own.trackDeg) * offsetM;
+    EXPECT_LT(Length(intruderThen - ownThen - wanted), 60.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geometries, StartPointGeometryTest,
+    testing::Values(GeometryCase{"CrossingFromTheRight", 20, 90, 300, 0, 0, 90, 130},
+                    GeometryCase{"HeadOn", 10, 0, 250, 0, 0, 90, 130},
+                    GeometryCase{"FromTheLeftFlyingNorth", 8, 270, 400, 0, 0, 0, 120},
+                    GeometryCase{"OffsetToTheRight", 12, 45, 300, 90, 2000, 90, 130},
+                    GeometryCase{"OffsetBehind", 12, 300, 200, 180, 1500, 200, 110},
+                    GeometryCase{"NegativeOffsetIsNone", 12, 45, 300, 90, -500, 90, 130},
+                    GeometryCase{"Overtaking", 3, 180, 400, 0, 0, 30, 100}),
+    CaseName());
+
+TEST(StartPointSolve, StationaryOwnAircraftMeetsAtItsPosition)
+{
+    const OwnMotion own = Own(90, 0.0);
+    const StartPoint plan = SolveStartPoint(Config(5, 90, 200), own, &FlatWorldToLocal);
+    EXPECT_NEAR(plan.meetTimeSec, 5 * kMetresPerNm / (200 * kMpsPerKnot), 5.0);
+    const FlatVector start = ToLocal(plan.position);
+    const FlatVector end = start + DirectionOf(plan.trackDeg) * (plan.speedMps * plan.meetTimeSec);
+    EXPECT_LT(Length(end - FlatVector{own.localX, own.localZ}), 200.0);
+}
+
+TEST(StartPointSolve, ZeroRangeStartsAtTheOwnPosition)
+{
+    const OwnMotion own = Own(90, 130);
+    const StartPoint plan = SolveStartPoint(Config(0, 90, 300), own, &FlatWorldToLocal);
+    EXPECT_EQ(plan.evaluations, 1);
+    EXPECT_EQ(plan.meetTimeSec, 0.0);
+    EXPECT_NEAR(plan.position.latitudeDeg, own.position.latitudeDeg, 1e-12);
+    EXPECT_NEAR(plan.position.longitudeDeg, own.position.longitudeDeg, 1e-12);
+}
+
+TEST(StartPointSolve, StandingSpeedFliesAtOneKnot)
+{
+    const StartPoint plan = SolveStartPoint(Config(5, 90, 0), Own(90, 130), &FlatWorldToLocal);
+    EXPECT_DOUBLE_EQ(plan.speedMps, kMpsPerKnot);
+}
+
+TEST(StartPointSolve, UnreachableRangeStopsAfterTenEvaluations)
+{
+    // Overtaking at the own speed: the start point stays one offset away whatever the time.
+    const StartPoint plan = SolveStartPoint(Config(20, 180, 250, 90, 2000), Own(90, 250 * kMpsPerKnot),
+                                            &FlatWorldToLocal);
+    EXPECT_EQ(plan.evaluations, 10);
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "TaRaShaping.h"
+#include "Units.h"
+#include "CaseName.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const TcasSensitivityRow& Row3000 = TcasSensitivityTable::rowFor(3000.0f);  // 30/20 s
+const TcasSensitivityRow& Row8000 = TcasSensitivityTable::rowFor(8000.0f);  // 40/25 s
+
+// A straight-in geometry: intruder north of a stationary own aircraft, flying south.
+StretchInputs Straight(double rangeM, double extendSec, double tcpaPrevSec, double nowSec)
+{
+    StretchInputs in;
+    in.extendSec = extendSec;
+    in.ownAglFt = 8000.0;
+    in.tcpaPrevSec = tcpaPrevSec;
+    in.nowSec = nowSec;
+    in.frameStepSec = 0.05;
+    in.intruder = {0.0, -rangeM};
+    in.track = DirectionOf(180.0);
+    in.ownVelocity = {0.0, 0.0};
+    return in;
+}
+
+TargetState Flying(double speedMps)
+{
+    TargetState state;
+    state.speedMps = speedMps;
+    state.altitudeM = 2438.4;
+    return state;
+}
+
+TEST(Stretch, ExtensionWithinTheNativeIntervalNeverEntersTheBand)
+{
+    TargetState state = Flying(150.0);
+    const StretchOutcome out = StretchTaToRa(state, Row3000, Straight(4500, 5.0, 29.0, 100.0));
+    EXPECT_FALSE(out.entered);
+    EXPECT_FALSE(out.rampActive);
+    EXPECT_FALSE(state.taBandSince);
+    EXPECT_DOUBLE_EQ(state.speedMps, 150.0);
+}
+
+TEST(Stretch, EntersAtTheTaTimeAndRampsTheTimeToClosestApproach)
+{
+    TargetState state = Flying(150.0);
+    StretchOutcome out = StretchTaToRa(state, Row8000, Straight(6000, 20.0, 41.0, 100.0));
+    EXPECT_FALSE(out.entered) << "outside the TA window";
+
+    out = StretchTaToRa(state, Row8000, Straight(6000, 20.0, 40.0, 100.0));
+    EXPECT_TRUE(out.entered);
+    EXPECT_TRUE(out.rampActive);
+    ASSERT_TRUE(state.taBandSince);
+    EXPECT_EQ(*state.taBandSince, 100.0);
+    // 6000 m at a time to go of 39 s wants 153.8 m/s; the speed lags towards it.
+    const double wanted = 6000.0 / 39.0;
+    EXPECT_NEAR(state.speedMps, 150.0 + (wanted - 150.0) * (1.0 - std::exp(-0.05)), 1e-9);
+    EXPECT_TRUE(state.wasReachable);
+
+    // Half way through the band the wanted time to go is half way from 39 to 26 s.
+    const double speedBefore = state.speedMps;
+    out = StretchTaToRa(state, Row8000, Straight(4000, 20.0, 35.0, 110.0));
+    EXPECT_TRUE(out.rampActive);
+    EXPECT_NEAR(state.speedMps, speedBefore + (4000.0 / 32.5 - speedBefore) * (1.0 - std::exp(-0.05)), 1e-9);
+}
+
+TEST(Stretch, FreezesTheSpeedWhenTheRampIsComplete)
+{
+    TargetState state = Flying(150.0);
+    StretchTaToRa(state, Row8000, Straight(6000, 20.0, 40.0, 100.0));
+    const double speed = state.speedMps;
+    const StretchOutcome out = StretchTaToRa(state, Row8000, Straight(3000, 20.0, 27.0, 120.0));
+    EXPECT_TRUE(out.completed);
+    EXPECT_FALSE(out.rampActive);
+    EXPECT_TRUE(state.rampFrozen);
+    EXPECT_FALSE(state.taBandSince);
+    EXPECT_DOUBLE_EQ(state.speedMps, speed);
+    // Frozen: later frames leave everything alone.
+    EXPECT_FALSE(StretchTaToRa(state, Row8000, Straight(2000, 20.0, 20.0, 125.0)).rampActive);
+    EXPECT_DOUBLE_EQ(state.speedMps, speed);
+}
+
+TEST(Stretch, LeavesTheBandOutsideTheTaWindow)
+{
+    TargetState state = Flying(150.0);
+    StretchTaToRa(state, Row8000, Straight(6000, 20.0, 40.0, 100.0));
+    const StretchOutcome out = StretchTaToRa(state, Row8000, Straight(6000, 20.0, -1.0, 101.0));
+    EXPECT_FALSE(out.rampActive);
+    EXPECT_FALSE(state.taBandSince);
+}
+
+struct OffCase {
+    const char* name;
+    double extendSec;
+    double aglFt;
+    bool raActive;
+};
+
+class StretchOffTest : public testing::TestWithParam<OffCase> {};
+
+TEST_P(StretchOffTest, LeavesTheBand)
+{
+    TargetState state = Flying(150.0);
+    state.taBandSince = 90.0;
+    state.raActive = GetParam().raActive;
+    StretchInputs in = Straight(6000, GetParam().extendSec, 35.0, 100.0);
+    in.ownAglFt = GetParam().aglFt;
+    EXPECT_FALSE(StretchTaToRa(state, Row8000, in).rampActive);
+    EXPECT_FALSE(state.taBandSince);
+    EXPECT_DOUBLE_EQ(state.speedMps, 150.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, StretchOffTest,
+                         testing::Values(OffCase{"NoExtension", 0.0, 8000.0, false},
+                                         OffCase{"AtOneThousandFeetAboveGround", 20.0, 1000.0, false},
+                                         OffCase{"DuringTheRa", 20.0, 8000.0, true}),
+                         CaseName());
+
+TEST(Stretch, AbandonsWhenTheRampWouldNeedLessThanOneHundredKnots)
+{
+    TargetState state = Flying(150.0);
+    // 1000 m at 39 s to go wants 25.6 m/s.
+    const StretchOutcome out = StretchTaToRa(state, Row8000, Straight(1000, 20.0, 39.5, 100.0));
+    EXPECT_TRUE(out.entered);
+    EXPECT_TRUE(out.abandoned);
+    EXPECT_FALSE(out.rampActive);
+    EXPECT_NEAR(out.abandonSpeedMps, 1000.0 / 39.0, 1e-9);
+    EXPECT_NEAR(out.coeffS, 1.0, 1e-12);
+    EXPECT_FALSE(state.taBandSince);
+    EXPECT_DOUBLE_EQ(state.speedMps, 150.0);
+}
+
+TEST(Stretch, AbandonsWhenTheTrackDoesNotCloseTheRange)
+{
+    TargetState state = Flying(150.0);
+    StretchInputs in = Straight(6000, 20.0, 39.5, 100.0);
+    in.track = DirectionOf(90.0);  // flying across the line of sight
+    const StretchOutcome out = StretchTaToRa(state, Row8000, in);
+    EXPECT_TRUE(out.abandoned);
+    EXPECT_EQ(out.abandonSpeedMps, 0.0);
+}
+
+// The reference TCAS II altitude thresholds for RAs, per row of the sensitivity table.
+struct FlyAwayCase {
+    float elevationFt;
+    double raThresholdFt;
+};
+
+class FlyAwayTest : public testing::TestWithParam<FlyAwayCase> {};
+
+// Starting at the TA, the escape must be outside the RA altitude band when the RA would be due.
+TEST_P(FlyAwayTest, LeavesTheRaAltitudeBandBeforeTheRaTime)
+{
+    const TcasSensitivityRow& row = TcasSensitivityTable::rowFor(GetParam().elevationFt);
+    TargetState state = Flying(150.0);
+    state.altitudeM = GetParam().elevationFt * kMetresPerFoot;
+    FlyAwayInputs in{true, row.taTimeSec, state.altitudeM, 1500.0};
+    ASSERT_TRUE(StartTaOnlyFlyAway(state, row, in));
+    EXPECT_TRUE(state.taOnlyFleeing);
+    EXPECT_EQ(state.fleeSense, 1);
+    const double rateMps = FlyAwayVerticalSpeedMps(state, 1500.0);
+    EXPECT_GE(rateMps, 2 * 1500.0 * kMpsPerFpm);
+    const double climbedFt = rateMps * (row.taTimeSec - row.raTimeSec - 1.0) / kMetresPerFoot;
+    EXPECT_GT(climbedFt, GetParam().raThresholdFt);
+    // Never more than the 6000 ft/min the intruder is allowed.
+    EXPECT_LE(rateMps, kMaxVerticalSpeedMps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, FlyAwayTest,
+                         testing::Values(FlyAwayCase{2000.0f, 600}, FlyAwayCase{4000.0f, 600},
+                                         FlyAwayCase{8000.0f, 600}, FlyAwayCase{15000.0f, 600},
+                                         FlyAwayCase{30000.0f, 700}, FlyAwayCase{45000.0f, 800}));
+
+TEST(FlyAway, FastRaRateIsKept)
+{
+    TargetState state = Flying(150.0);
+    StartTaOnlyFlyAway(state, Row8000, {true, 40.0, state.altitudeM, 3000.0});
+    EXPECT_DOUBLE_EQ(FlyAwayVerticalSpeedMps(state, 3000.0), 6000.0 * kMpsPerFpm);
+}
+
+TEST(FlyAway, DescendsWhenBelowTheOwnAircraft)
+{
+    TargetState state = Flying(150.0);
+    StartTaOnlyFlyAway(state, Row8000, {true, 38.0, state.altitudeM + 1.0, 1500.0});
+    EXPECT_EQ(state.fleeSense, -1);
+    EXPECT_LT(FlyAwayVerticalSpeedMps(state, 1500.0), 0.0);
+}
+
+struct NoFlyAwayCase {
+    const char* name;
+    bool taOnly;
+    double tcpaPrevSec;
+};
+
+class NoFlyAwayTest : public testing::TestWithParam<NoFlyAwayCase> {};
+
+TEST_P(NoFlyAwayTest, DoesNotStart)
+{
+    TargetState state = Flying(150.0);
+    EXPECT_FALSE(StartTaOnlyFlyAway(state, Row8000, {GetParam().taOnly, GetParam().tcpaPrevSec, 0.0, 1500.0}));
+    EXPECT_FALSE(state.taOnlyFleeing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoFlyAwayTest,
+                         testing::Values(NoFlyAwayCase{"NotTaOnly", false, 30.0},
+                                         NoFlyAwayCase{"BeforeTheTa", true, 40.5},
+                                         NoFlyAwayCase{"NotClosing", true, -1.0}),
+                         CaseName());
+
+TEST(FlyAway, StartsOnlyOnce)
+{
+    TargetState state = Flying(150.0);
+    ASSERT_TRUE(StartTaOnlyFlyAway(state, Row8000, {true, 40.0, state.altitudeM, 1500.0}));
+    EXPECT_FALSE(StartTaOnlyFlyAway(state, Row8000, {true, 30.0, state.altitudeM, 1500.0}));
+}
+
+RaInputs Ra(double tcpaSec, double verticalSepFt, double aglFt = 8000.0, bool taOnly = false)
+{
+    return {tcpaSec, verticalSepFt, aglFt, 2438.4, taOnly};
+}
+
+struct RaStartCase {
+    const char* name;
+    RaInputs in;
+    bool starts;
+};
+
+class RaStartTest : public testing::TestWithParam<RaStartCase> {};
+
+TEST_P(RaStartTest, StartsOnlyInsideTheRaTimeAndAltitudeAboveOneThousandFeet)
+{
+    TargetState state = Flying(150.0);
+    EXPECT_EQ(UpdateRaState(state, Row8000, GetParam().in) == RaChange::Started, GetParam().starts);
+    EXPECT_EQ(state.raActive, GetParam().starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RaStartTest,
+    testing::Values(RaStartCase{"AtTheRaTime", Ra(25.0, 0.0), true},
+                    RaStartCase{"BeforeTheRaTime", Ra(25.01, 0.0), false},
+                    RaStartCase{"AtTheVerticalThreshold", Ra(20.0, 350.0), true},
+                    RaStartCase{"AboveTheVerticalThreshold", Ra(20.0, 350.5), false},
+                    RaStartCase{"NotClosing", Ra(kInf, 0.0), false},
+                    RaStartCase{"AtOneThousandFeetAboveGround", Ra(20.0, 0.0, 1000.0), false},
+                    RaStartCase{"TaOnly", Ra(20.0, 0.0, 8000.0, true), false}),
+    CaseName());
+
+TEST(RaState, LevelIntruderClimbsAwayOneBelowDescends)
+{
+    TargetState level = Flying(150.0);
+    UpdateRaState(level, Row8000, Ra(20.0, 0.0));
+    EXPECT_EQ(level.raSense, 1);
+
+    TargetState below = Flying(150.0);
+    below.altitudeM = 2400.0;
+    UpdateRaState(below, Row8000, Ra(20.0, 126.0));
+    EXPECT_EQ(below.raSense, -1);
+}
+
+TEST(RaState, StartingInTheTaBandFreezesTheRamp)
+{
+    TargetState state = Flying(150.0);
+    state.taBandSince = 95.0;
+    UpdateRaState(state, Row8000, Ra(24.0, 0.0));
+    EXPECT_TRUE(state.rampFrozen);
+    EXPECT_FALSE(state.taBandSince);
+}
+
+struct RaClearCase {
+    const char* name;
+    RaInputs in;
+    bool clears;
+};
+
+class RaClearTest : public testing::TestWithParam<RaClearCase> {};
+
+TEST_P(RaClearTest, ClearsOutsideTheRaConditions)
+{
+    TargetState state = Flying(150.0);
+    state.raActive = true;
+    state.raSense = 1;
+    state.rampFrozen = true;
+    const bool cleared = UpdateRaState(state, Row8000, GetParam().in) == RaChange::Cleared;
+    EXPECT_EQ(cleared, GetParam().clears);
+    EXPECT_EQ(state.raActive, !GetParam().clears);
+    EXPECT_EQ(state.rampFrozen, !GetParam().clears);
+    EXPECT_EQ(state.raResolved, GetParam().clears);
+    EXPECT_EQ(state.raSense, GetParam().clears ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RaClearTest,
+                         testing::Values(RaClearCase{"StillInside", Ra(10.0, 100.0), false},
+                                         RaClearCase{"NotClosing", Ra(kInf, 0.0), true},
+                                         RaClearCase{"BeyondTheRaTime", Ra(25.5, 0.0), true},
+                                         RaClearCase{"VerticallyClear", Ra(10.0, 351.0), true}),
+                         CaseName());
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "EncounterGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Units.h"
+
+namespace {
+
+constexpr double kMinTimeSpeedMps = 5.0;
+constexpr double kMinIntruderSpeedKt = 1.0;
+constexpr double kRangeToleranceM = 185.2;  // 0.1 nm
+constexpr int kMaxEvaluations = 10;
+constexpr double kMinInterceptSec = 1.0;
+constexpr double kMaxInterceptSec = 200.0;
+constexpr double kMinCrossMps = 1e-6;
+// Within this angle of parallel the crossing point is ill-conditioned.
+const double kParallelSine = std::sin(1.0 * kDegToRad);
+constexpr double kMinParallelOwnSpeedMps = 1.0;
+
+Intercept Commanded(FlatVector intruder, FlatVector aim, FlatVector ownVelocity, FlatVector track,
+                    double timeSec, double wantedSpeedMps)
+{
+    Intercept result;
+    result.exists = true;
+    result.timeSec = timeSec;
+    result.speedMps = std::clamp(wantedSpeedMps, kMinCommandSpeedMps, kMaxCommandSpeedMps);
+    const FlatVector reached = intruder + track * (result.speedMps * timeSec);
+    result.missM = Length(reached - (aim + ownVelocity * timeSec));
+    return result;
+}
+
+}  // namespace
+
+double Length(FlatVector a)
+{
+    return std::hypot(a.x, a.z);
+}
+
+FlatVector DirectionOf(double bearingDeg)
+{
+    return {BearingToLocalX(bearingDeg, 1.0), BearingToLocalZ(bearingDeg, 1.0)};
+}
+
+StartPoint SolveStartPoint(const TargetConfig& config, const OwnMotion& own, WorldToLocalFn worldToLocal)
+{
+    const double timeSpeed = std::max(kMinTimeSpeedMps, own.groundSpeedMps);
+    StartPoint result;
+    result.trackDeg = WrapHeading360(double(config.bearingDeg) + own.trueHeadingDeg + 180.0);
+    result.speedMps = std::max(kMinIntruderSpeedKt, double(config.speedKt)) * kMpsPerKnot;
+    const double targetRange = double(config.distanceNm) * kMetresPerNm;
+    const double offsetDirection = WrapHeading360(double(config.lateralOffsetDirDeg) + own.trackDeg);
+    const double offset = double(config.lateralOffsetFt) * kMetresPerFoot;
+    const double backwards = WrapHeading360(result.trackDeg + 180.0);
+
+    double distance = targetRange;
+    for (int evaluation = 1; evaluation <= kMaxEvaluations; ++evaluation) {
+        const double meetTime = distance / timeSpeed;
+        const GeoPoint ownThen = DestinationPoint(own.position.latitudeDeg, own.position.longitudeDeg,
+                                                  own.trackDeg, own.groundSpeedMps * meetTime);
+        const GeoPoint meeting = offset > 0.0
+            ? DestinationPoint(ownThen.latitudeDeg, ownThen.longitudeDeg, offsetDirection, offset)
+            : ownThen;
+        const GeoPoint start = DestinationPoint(meeting.latitudeDeg, meeting.longitudeDeg, backwards,
+                                                result.speedMps * meetTime);
+        double x = 0.0, y = 0.0, z = 0.0;
+        worldToLocal(start.latitudeDeg, start.longitudeDeg, own.elevationM, &x, &y, &z);
+        const double range = std::hypot(x - own.localX, z - own.localZ);
+
+        result.position = start;
+        result.meetTimeSec = meetTime;
+        result.evaluations = evaluation;
+        if (range < 1.0 || std::fabs(range - targetRange) <= kRangeToleranceM) break;
+        distance *= targetRange / range;
+    }
+    return result;
+}
+
+double ExtensionDwellSec(double extendSec, const TcasSensitivityRow& row)
+{
+    if (!(extendSec > 0.0)) return 0.0;
+    return std::max(0.0, extendSec + 1.0 - row.nativeTaToRaSec());
+}
+
+Intercept SolveIntercept(FlatVector intruder, FlatVector aim, FlatVector ownVelocity, FlatVector track,
+                         double plannedRemainingSec)
+{
+    const FlatVector toAim = aim - intruder;
+    const double cross = Cross(ownVelocity, track);
+    const double ownSpeed = Length(ownVelocity);
+    const bool parallel = ownSpeed >= kMinParallelOwnSpeedMps && std::fabs(cross) <= kParallelSine * ownSpeed;
+
+    if (!parallel && std::fabs(cross) > kMinCrossMps) {
+        const double k = Cross(track, toAim) / cross;
+        if (k > kMinInterceptSec && k < kMaxInterceptSec) {
+            const double flown = Cross(ownVelocity, toAim) / cross;
+            return Commanded(intruder, aim, ownVelocity, track, k, flown / k);
+        }
+    }
+    if (parallel && plannedRemainingSec > kMinInterceptSec && plannedRemainingSec < kMaxInterceptSec) {
+        // Along the common line the intruder must close the gap by the planned time.
+        const double k = plannedRemainingSec;
+        return Commanded(intruder, aim, ownVelocity, track, k, Dot(toAim, track) / k + Dot(ownVelocity, track));
+    }
+    return {};
+}
+
+double VerticalSpeedToMeet(double altitudeOffsetM, double ownVerticalSpeedMps, double ownAltitudeM,
+                           double altitudeM, double timeSec)
+{
+    const double wanted = (altitudeOffsetM + ownVerticalSpeedMps * timeSec + ownAltitudeM - altitudeM) / timeSec;
+    return std::clamp(wanted, -kMaxVerticalSpeedMps, kMaxVerticalSpeedMps);
+}
+
+double TimeToClosestApproach(FlatVector relativePosition, FlatVector relativeVelocity)
+{
+    const double range = Length(relativePosition);
+    const double closure = -Dot(relativeVelocity, relativePosition) / std::max(1.0, range);
+    return closure > 1.0 ? range / closure : std::numeric_limits<double>::infinity();
+}
