@@ -116,7 +116,8 @@ void TCASTraffic::update()
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (targetStates[slot]) updateTarget(slot, activeSlots, frameStep);
         }
-        if (fighterState) updateFighter(frameStep);
+        // The fighter is spawned, flown and removed there, so it runs whether or not one exists.
+        updateFighter(frameStep);
     }
 
     if (autosavePending && simTimeSec >= autosaveDeadline) {

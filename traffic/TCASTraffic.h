@@ -16,6 +16,8 @@
 #include "TCASIntruderAircraft.h"
 #include "TrafficRecords.h"
 
+struct StoredSettings;
+
 class TCASTraffic {
 public:
     static constexpr int kSlotCount = 8;
@@ -39,7 +41,8 @@ public:
     void removeAllTraffic();
     void destroyDataRefs();
 
-    // Settings file.
+    // Settings file: "Selvara.ini" in the simulator's preferences folder.
+    static std::string configFilePath();
     void loadConfig();
     void saveConfig();
 
@@ -174,6 +177,12 @@ private:
     void scheduleAutosave();
     void onCslCustomPathChanged();
 
+    // Settings file: the values a save writes, the values a load starts from, and applying
+    // what a load read.
+    StoredSettings storedSettings() const;
+    StoredSettings settingsFileDefaults() const;
+    void applyStoredSettings(const StoredSettings& stored);
+
     // Simulator bindings and the own aircraft.
     void bindSimDataRefs();
     void readOwnAircraft();
@@ -209,6 +218,8 @@ private:
     FighterConfig fighterConfig() const;
     void spawnFighter(const std::string& reason, const FighterConfig& config);
     void updateFighter(float frameStep);
+    bool enforceFighterSafetyFloor();  // true when it switched the fighter off
+    void publishFighterStatus(double timeToCpaSec, double verticalSpeedMps);
     void triggerCollisionFailures();
 
     // 1

@@ -1,0 +1,18 @@
+#pragma once
+// Shared by the settings tests: readable output of the settings records, the defaults a load
+// starts from right after start-up, and reading a file's text.
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "SettingsFile.h"
+
+void PrintTo(const GeneralSettings& general, std::ostream* os);
+void PrintTo(const SlotSettings& slot, std::ostream* os);
+void PrintTo(const FighterConfig& fighter, std::ostream* os);
+void PrintTo(const StoredSettings& settings, std::ostream* os);
+
+// What the engine starts a load from with its datarefs at their initial values.
+StoredSettings StartupLoadDefaults();
+
+StoredSettings ReadSettingsText(const std::string& text, const StoredSettings& defaults = StartupLoadDefaults());

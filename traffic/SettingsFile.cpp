@@ -1,0 +1,167 @@
+#include "SettingsFile.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <variant>
+
+#include "SettingsValues.h"
+
+namespace {
+
+// One key of a section and the field of the section's record that it stores.
+template <typename Record>
+struct KeyField {
+    std::string_view key;
+    std::variant<int Record::*, float Record::*, std::string Record::*> field;
+};
+
+// The keys of each section, in the order the writer puts them.
+const KeyField<GeneralSettings> kGeneralKeys[] = {
+    {"num_targets", &GeneralSettings::numTargets},
+    {"ra_rate_fpm", &GeneralSettings::raRateFpm},
+    {"auto_regenerate", &GeneralSettings::autoRegenerate},
+    {"window_visible", &GeneralSettings::windowVisible},
+    {"csl_custom_path", &GeneralSettings::cslCustomPath},
+};
+
+const KeyField<SlotSettings> kSlotKeys[] = {
+    {"distance_nm", &SlotSettings::distanceNm},
+    {"bearing_deg", &SlotSettings::bearingDeg},
+    {"altitude_offset_ft", &SlotSettings::altitudeOffsetFt},
+    {"speed_kt", &SlotSettings::speedKt},
+    {"ra_reaction_enabled", &SlotSettings::raReactionEnabled},
+    {"ta_to_ra_extend_sec", &SlotSettings::taToRaExtendSec},
+    {"ta_only", &SlotSettings::taOnly},
+    {"lateral_offset_dir_deg", &SlotSettings::lateralOffsetDirDeg},
+    {"lateral_offset_ft", &SlotSettings::lateralOffsetFt},
+    {"collision_detection_enabled", &SlotSettings::collisionDetectionEnabled},
+    {"icao_type", &SlotSettings::icaoType},
+    {"airline", &SlotSettings::airline},
+};
+
+const KeyField<FighterConfig> kFighterKeys[] = {
+    {"position_dir_deg", &FighterConfig::positionDirDeg},
+    {"position_distance_ft", &FighterConfig::positionDistanceFt},
+    {"altitude_offset_ft", &FighterConfig::altitudeOffsetFt},
+    {"icao_type", &FighterConfig::icaoType},
+    {"airline", &FighterConfig::airline},
+};
+
+constexpr std::string_view kSlotSectionPrefix = "target";
+
+void ReadValue(int& field, std::string_view text) { field = ReadIntValue(text); }
+void ReadValue(float& field, std::string_view text) { field = ReadFloatValue(text); }
+void ReadValue(std::string& field, std::string_view text) { field.assign(text); }
+
+// Sets the field named by `key`; an unknown key changes nothing.
+template <typename Record, std::size_t N>
+void ReadKey(const KeyField<Record> (&keys)[N], Record& record, std::string_view key, std::string_view value)
+{
+    for (const auto& entry : keys) {
+        if (entry.key != key) continue;
+        std::visit([&](auto member) { ReadValue(record.*member, value); }, entry.field);
+        return;
+    }
+}
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+class SettingsWriter {
+public:
+    explicit SettingsWriter(std::string_view lineEndText) : lineEnd(lineEndText) {}
+
+    void header(std::string_view name)
+    {
+        result.text.append("[").append(name).append("]").append(lineEnd);
+    }
+    void emptyLine() { result.text.append(lineEnd); }
+
+    template <typename Record, std::size_t N>
+    void keys(const KeyField<Record> (&table)[N], const Record& record, std::string_view section)
+    {
+        for (const auto& entry : table) {
+            result.text.append(entry.key).append("=");
+            std::visit([&](auto member) { value(record.*member, section, entry.key); }, entry.field);
+            result.text.append(lineEnd);
+        }
+    }
+
+    FormattedSettings take() { return std::move(result); }
+
+private:
+    void value(int v, std::string_view, std::string_view) { result.text.append(FormatIntValue(v)); }
+    void value(float v, std::string_view, std::string_view) { result.text.append(FormatFloatValue(v)); }
+    void value(const std::string& v, std::string_view section, std::string_view key)
+    {
+        if (std::none_of(v.begin(), v.end(), IsLineBreak)) {
+            result.text.append(v);
+            return;
+        }
+        std::copy_if(v.begin(), v.end(), std::back_inserter(result.text), [](char c) { return !IsLineBreak(c); });
+        result.strippedKeys.push_back(std::string(section) + "/" + std::string(key));
+    }
+
+    std::string_view lineEnd;
+    FormattedSettings result;
+};
+
+}  // namespace
+
+SettingsReader::SettingsReader(StoredSettings defaults) : values(std::move(defaults)) {}
+
+void SettingsReader::readAll(std::istream& in)
+{
+    std::string line;
+    while (std::getline(in, line)) readLine(line);
+}
+
+void SettingsReader::readLine(std::string_view line)
+{
+    while (!line.empty() && IsLineBreak(line.back())) line.remove_suffix(1);
+    if (line.empty() || line.front() == '#' || line.front() == ';') return;
+
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+        section.assign(line.substr(1, line.size() - 2));
+        slot = -1;
+        if (section.size() >= kSlotSectionPrefix.size() && section.starts_with(kSlotSectionPrefix)) {
+            slot = ReadIntValue(std::string_view(section).substr(kSlotSectionPrefix.size()));
+        }
+        return;
+    }
+
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return;
+    readKey(line.substr(0, equals), line.substr(equals + 1));
+}
+
+void SettingsReader::readKey(std::string_view key, std::string_view value)
+{
+    if (section == "general") {
+        ReadKey(kGeneralKeys, values.general, key, value);
+    } else if (section == "fighter") {
+        ReadKey(kFighterKeys, values.fighter, key, value);
+    } else if (slot >= 0 && slot < kStoredSlotCount) {
+        ReadKey(kSlotKeys, values.slots[static_cast<std::size_t>(slot)], key, value);
+    }
+}
+
+FormattedSettings FormatSettings(const StoredSettings& settings, std::string_view lineEnd)
+{
+    SettingsWriter writer(lineEnd);
+    writer.header("general");
+    writer.keys(kGeneralKeys, settings.general, "general");
+
+    const int sections = std::clamp(settings.general.numTargets, 0, kStoredSlotCount);
+    for (int slot = 0; slot < sections; ++slot) {
+        const std::string name = std::string(kSlotSectionPrefix) + std::to_string(slot);
+        writer.emptyLine();
+        writer.header(name);
+        writer.keys(kSlotKeys, settings.slots[static_cast<std::size_t>(slot)], name);
+    }
+
+    writer.emptyLine();
+    writer.header("fighter");
+    writer.keys(kFighterKeys, settings.fighter, "fighter");
+    return writer.take();
+}
