@@ -57,14 +57,14 @@ public:
     }
 
     // Element reads and writes: one X-Plane call each; 0 and false when nothing was done.
-    typename T::value_type getAt(std::int32_t index) const
+    DataRefElement<T> getAt(std::int32_t index) const
         requires ArrayDataRefValue<T>
     {
         if (!usable() || index < 0)
             return {};
         return DataRefAccess::GetElement<T>(handle_, index);
     }
-    bool setAt(std::int32_t index, typename T::value_type element)
+    bool setAt(std::int32_t index, DataRefElement<T> element)
         requires ArrayDataRefValue<T>
     {
         if (!usable() || !writable_ || index < 0)

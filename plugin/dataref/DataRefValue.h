@@ -47,6 +47,18 @@ struct DataRefValue<std::string> {
     static constexpr std::string_view kAccessName = "data/string";
 };
 
+// The element type of an array value; the value type itself otherwise.
+template <typename T>
+struct DataRefElementOf {
+    using type = T;
+};
+template <typename E>
+struct DataRefElementOf<std::vector<E>> {
+    using type = E;
+};
+template <typename T>
+using DataRefElement = typename DataRefElementOf<T>::type;
+
 template <typename T>
 concept DataRefValueType = requires { DataRefValue<T>::kTypeBit; };
 

@@ -50,22 +50,13 @@ struct PublishedAccessors {
 XPLMDataRef RegisterPublishedDataRef(const std::string& name, XPLMDataTypeID type, bool writable,
                                      const PublishedAccessors& accessors, void* object);
 
-template <typename T>
-struct PublishedElement {
-    using type = T;
-};
-template <typename E>
-struct PublishedElement<std::vector<E>> {
-    using type = E;
-};
-
 template <PublishedValueType T>
 class PublishedDataRef {
     static constexpr bool kIsArray = ArrayDataRefValue<T>;
     static constexpr bool kIsString = StringDataRefValue<T>;
 
 public:
-    using Element = typename PublishedElement<T>::type;
+    using Element = DataRefElement<T>;
     using OnChange = std::function<void(std::conditional_t<kIsArray || kIsString, const T&, T>)>;
     using Getter = std::function<T()>;
     using SizeGetter = std::function<std::size_t()>;

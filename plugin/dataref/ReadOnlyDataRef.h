@@ -29,7 +29,7 @@ public:
         return handle_ != nullptr;
     }
 
-    typename T::value_type getAt(std::int32_t index) const
+    DataRefElement<T> getAt(std::int32_t index) const
         requires ArrayDataRefValue<T>
     {
         if (!handle_ || index < 0)

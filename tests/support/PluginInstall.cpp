@@ -1,0 +1,72 @@
+#include "PluginInstall.h"
+
+#include <stdexcept>
+
+namespace selvara_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void CopyFileInto(const fs::path& from, const fs::path& to)
+{
+    if (!fs::is_regular_file(from))
+        throw std::runtime_error("missing file to install: " + from.string());
+    fs::create_directories(to.parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+void CopyFolderInto(const fs::path& from, const fs::path& to)
+{
+    if (!fs::is_directory(from))
+        throw std::runtime_error("missing folder to install: " + from.string());
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+fs::path BuiltPluginPath()
+{
+#ifdef SELVARA_BUILT_PLUGIN
+    return SELVARA_BUILT_PLUGIN;
+#else
+    return {};
+#endif
+}
+
+std::optional<fs::path> KitResourceFolder()
+{
+#ifdef SELVARA_XPMP2_RESOURCE_DIR
+    return fs::path(SELVARA_XPMP2_RESOURCE_DIR);
+#else
+    return std::nullopt;
+#endif
+}
+
+std::optional<fs::path> KitTestCslFolder()
+{
+#ifdef SELVARA_XPMP2_TEST_CSL_DIR
+    return fs::path(SELVARA_XPMP2_TEST_CSL_DIR);
+#else
+    return std::nullopt;
+#endif
+}
+
+fs::path InstallPlugin(const fs::path& xplaneRoot, const PluginInstall& install)
+{
+    const fs::path folder = xplaneRoot / "Resources" / "plugins" / install.name;
+    CopyFileInto(install.library, folder / "lin_x64" / (install.name + ".xpl"));
+    if (install.fonts) {
+        CopyFileInto(SELVARA_FONT_OPEN_SANS_REGULAR, folder / "fonts" / "open-sans" / "OpenSans-Regular.ttf");
+        CopyFileInto(SELVARA_FONT_OPEN_SANS_BOLD, folder / "fonts" / "open-sans" / "OpenSans-Bold.ttf");
+        CopyFileInto(SELVARA_FONT_MONO, folder / "fonts" / "droid-sans-mono" / "DroidSansMono.ttf");
+    }
+    if (install.resourceFolder)
+        CopyFolderInto(*install.resourceFolder, folder / "Resources");
+    if (install.cslFolder)
+        CopyFolderInto(*install.cslFolder, folder / "CSL");
+    return folder;
+}
+
+}  // namespace selvara_test

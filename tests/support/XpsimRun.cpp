@@ -1,0 +1,138 @@
+#include "XpsimRun.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+
+namespace selvara_test {
+
+namespace {
+
+class Pipe {
+public:
+    Pipe()
+    {
+        if (::pipe(fds_.data()) != 0)
+            throw std::runtime_error("pipe failed");
+    }
+    ~Pipe()
+    {
+        closeRead();
+        closeWrite();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    int readEnd() const { return fds_[0]; }
+    int writeEnd() const { return fds_[1]; }
+    void closeRead() { CloseFd(fds_[0]); }
+    void closeWrite() { CloseFd(fds_[1]); }
+
+private:
+    static void CloseFd(int& fd)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    std::array<int, 2> fds_{-1, -1};
+};
+
+// Reads what is there; false at the end of the stream.
+bool Drain(int fd, std::string& into)
+{
+    std::array<char, 4096> buffer{};
+    const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+    if (count > 0) {
+        into.append(buffer.data(), static_cast<std::size_t>(count));
+        return true;
+    }
+    return count < 0 && errno == EINTR;
+}
+
+}  // namespace
+
+std::filesystem::path XpsimPath()
+{
+#ifdef SELVARA_XPSIM
+    return SELVARA_XPSIM;
+#else
+    return {};
+#endif
+}
+
+RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     std::chrono::seconds timeout)
+{
+    std::vector<std::string> argvStore{program.string()};
+    argvStore.insert(argvStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : argvStore)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    Pipe out;
+    Pipe err;
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+        ::dup2(out.writeEnd(), STDOUT_FILENO);
+        ::dup2(err.writeEnd(), STDERR_FILENO);
+        ::close(out.readEnd());
+        ::close(err.readEnd());
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    out.closeWrite();
+    err.closeWrite();
+
+    RunResult result;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::array<pollfd, 2> fds{{{out.readEnd(), POLLIN, 0}, {err.readEnd(), POLLIN, 0}}};
+    std::array<std::string*, 2> sinks{&result.out, &result.err};
+    int open = 2;
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            result.timedOut = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR)
+            break;
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                continue;
+            if (!Drain(fds[i].fd, *sinks[i])) {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.exitCode = 128 + WTERMSIG(status);
+    return result;
+}
+
+RunResult RunXpsim(const std::filesystem::path& xplaneRoot, const std::vector<std::string>& args,
+                   std::chrono::seconds timeout)
+{
+    std::vector<std::string> all{"--root", xplaneRoot.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(XpsimPath(), all, timeout);
+}
+
+}  // namespace selvara_test
