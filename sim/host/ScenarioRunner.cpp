@@ -133,6 +133,10 @@ void ScenarioRunner::run(const ScenarioStep& step) {
                                                                       : kRivalAsk;
                 XPLMCommandOnce(Command(name, " (is rival.xpl loaded?)"));
             },
+            [&](const auto&) {
+                if (!otherSteps_) throw std::invalid_argument("this action is not supported here");
+                otherSteps_(step);
+            },
         },
         step.action);
 }

@@ -28,6 +28,11 @@ public:
 
     ScenarioRunner(Simulator& sim, OwnAircraft& own, Scenario scenario);
 
+    // Steps of kinds the runner does not carry out itself (window input, for one) go
+    // here; without a handler they fail. The handler throws std::invalid_argument.
+    using OtherSteps = std::function<void(const ScenarioStep&)>;
+    void setOtherSteps(OtherSteps handler) { otherSteps_ = std::move(handler); }
+
     // Ends the commands begun by a "command" step on the previous frame, then runs the
     // steps due by time t, in order. Throws ScenarioRunError.
     void runDue(double t);
@@ -44,6 +49,7 @@ private:
     Scenario scenario_;
     std::size_t next_ = 0;
     std::vector<void*> endNextFrame_;
+    OtherSteps otherSteps_;
 };
 
 }  // namespace xpsim
