@@ -3,6 +3,7 @@
 // head-on at the user's aircraft, yielding the aircraft when asked and taking them
 // back once they are free.
 #include "XPLMDataAccess.h"
+#include "XPLMGraphics.h"
 #include "XPLMPlanes.h"
 #include "XPLMPlugin.h"
 #include "XPLMProcessing.h"
@@ -29,7 +30,8 @@ struct Probe {
     int value = 0;
     bool placed = false;
     int retryAtFrame = -1;  // after yielding, asks for the aircraft again then
-    double x = 0, y = 0, z = 0, vx = 0, vz = 0;
+    double x = 0, y = 0, z = 0, vx = 0, vz = 0;  // x/y/z: local, this frame
+    double lat = 0, lon = 0, alt = 0;            // kept in world terms: the local frame moves
     XPLMDataRef own[4] = {};  // local_x, local_y, local_z, true_psi
     XPLMDataRef overrideTcas = nullptr, ids = nullptr, modes = nullptr, px = nullptr, py = nullptr, pz = nullptr;
 };
@@ -83,9 +85,11 @@ float FlightLoop(float, float sinceLastLoop, int, void*) {
         P.placed = true;
         TakePlanes();
     } else {
+        XPLMWorldToLocal(P.lat, P.lon, P.alt, &P.x, &P.y, &P.z);
         P.x += P.vx * sinceLastLoop;
         P.z += P.vz * sinceLastLoop;
     }
+    XPLMLocalToWorld(P.x, P.y, P.z, &P.lat, &P.lon, &P.alt);
     if (P.frames == P.retryAtFrame) TakePlanes();
     if (Holding()) WriteTarget();
     return -1.0f;
@@ -127,6 +131,14 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
     XPLMGetSystemPath(system);
     Log(std::string("path ") + path);
     Log(std::string("system path ") + system);
+    double x = 0, y = 0, z = 0;
+    XPLMWorldToLocal(XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/latitude")),
+                     XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/longitude")),
+                     XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/elevation")), &x, &y, &z);
+    const double gap = std::hypot(x - XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/local_x")),
+                                  y - XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/local_y")),
+                                  z - XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/local_z")));
+    Log(std::string("world and local position agree: ") + (gap < 0.01 ? "yes" : "no, " + std::to_string(gap) + " m"));
 
     bool ok = true;
     const char* own[] = {"sim/flightmodel/position/local_x", "sim/flightmodel/position/local_y",

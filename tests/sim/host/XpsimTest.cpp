@@ -96,17 +96,20 @@ protected:
 
 TEST_F(XpsimTest, ProbeFliesAHeadOnIntruderThroughTaAndRa) {
     const fs::path trace = root / "trace.jsonl";
-    const RunResult run = xpsim({"--plugin", PROBE_XPL, "--seconds", "70", "--trace", trace.string(), "--trace-dataref",
-                           "xpsim/probe/frames"});
+    // The local frame's origin follows the aircraft every 3 km; the encounter must not notice.
+    const RunResult run = xpsim({"--plugin", PROBE_XPL, "--seconds", "70", "--recenter-km", "3", "--trace",
+                                 trace.string(), "--trace-dataref", "xpsim/probe/frames"});
     ASSERT_EQ(run.status, 0) << run.err;
     ExpectInOrder(run.log, {"Probe: GL context current: yes", "Probe: path " + fs::path(PROBE_XPL).string(),
-                            "Probe: system path " + root.string() + "/", "Probe: holding the AI aircraft",
+                            "Probe: system path " + root.string() + "/", "Probe: world and local position agree: yes",
+                            "Probe: holding the AI aircraft",
                             "TCAS: TA start modeS=A00001", "TCAS: RA start modeS=A00001",
                             "TCAS: RA end modeS=A00001", "TCAS: TA end modeS=A00001", "Probe: disabled",
                             "Probe: stopped after 4200 frames"});
     // Head-on at 250 kt each from 8 nm, level at 8000 ft (sensitivity level 5):
     // closure 257.2 m/s; the TA test (tau 40 s, DMOD 0.75 nm) passes at 10473 m, 16.9 s
     // after the start, the RA test (tau 25 s, DMOD 0.55 nm) at 6588 m, after 32.0 s.
+    EXPECT_NE(run.log.find("xpsim: local frame origin moved to"), std::string::npos);
     EXPECT_NEAR(EventTime(run.log, "TA start"), 16.9, 0.3);
     EXPECT_NEAR(EventTime(run.log, "RA start"), 32.0, 0.3);
     EXPECT_NE(run.out.find("xpsim: TCAS: RA start modeS=A00001"), std::string::npos);
@@ -172,6 +175,7 @@ TEST_F(XpsimTest, ErrorsExitNonZeroWithAClearMessage) {
         {"read-only dataref", {"--set", "sim/flightmodel/position/elevation=3"}, "is read-only"},
         {"rival not loaded", {"--command", "xpsim/rival/grab@0"}, "no command xpsim/rival/grab"},
         {"unknown flag", {"--fly"}, "unknown argument '--fly'"},
+        {"bad own aircraft", {"--own", "lat=47,hdg=east"}, "--own hdg: 'east' is not a number"},
     };
     for (const Case& c : cases) {
         const RunResult run = xpsim(c.args);
