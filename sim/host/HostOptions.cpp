@@ -144,7 +144,7 @@ Options
   --trace FILE           JSON Lines, one object a frame: t, own {lat, lon, elev_m,
                          agl_m, psi, hpath, gs_mps, vs_mps, x, y, z}, tcas_alert,
                          targets [{slot, modeS, ssr_mode, lat, lon, ele_m, x, y,
-                         z}], advisories [{modeS, level}] and the datarefs below
+                         z}], advisories [{modeS, level}], datarefs {NAME: value}
   --trace-dataref NAME   add a dataref's value to every trace line (repeatable)
   --without-dataref NAME leave out one of the simulator's datarefs (repeatable)
   --bench                after the run, per plug-in: time inside its flight-loop
@@ -172,8 +172,12 @@ TCAS
   "xpsim: TCAS: TA start modeS=A00001 t=12.34"; tcas_alert is 1 while any is up.
 
 Rival plug-in
-  rival.xpl (built with xpsim) registers the commands xpsim/rival/grab,
-  xpsim/rival/release and xpsim/rival/ask, which the scenario's rival actions run.
+  rival.xpl ("Rival Traffic", org.selvara.test.rival, built with xpsim) registers
+  the commands xpsim/rival/grab, xpsim/rival/release and xpsim/rival/ask, which
+  the scenario's rival actions run: grab tries XPLMAcquirePlanes and, refused,
+  tries again when called back; ask sends XPLM_MSG_RELEASE_PLANES to the holder;
+  release gives the aircraft up. Asked itself, it yields. xpsim/rival/holding
+  (int) is 1 while it holds the AI aircraft.
 
 Exit status: 0 when the run went through, 1 on any error (bad argument or
 scenario line, missing plug-in file or dataref, a plug-in that failed to load or
