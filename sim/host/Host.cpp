@@ -1,12 +1,13 @@
 #include "Host.h"
 
 #include "FrameTracer.h"
-#include "GlContext.h"
+#include "render/GlContext.h"
 #include "LogFile.h"
 #include "OwnShip.h"
 #include "PluginLibrary.h"
 #include "ScenarioRunner.h"
 #include "TcasMonitor.h"
+#include "input/WindowSession.h"
 
 #include "xplm/Simulator.h"
 
@@ -86,6 +87,7 @@ private:
     Simulator& sim_;
     std::unique_ptr<LogFile> log_;
     std::unique_ptr<GlContext> gl_;
+    std::unique_ptr<WindowSession> windows_;  // draws with gl_
     std::unique_ptr<OwnShip> own_;
     std::vector<LoadedPlugin> plugins_;
     std::array<int, 20> failures_{};
@@ -167,10 +169,12 @@ void Session::frame(ScenarioRunner& scenario, TcasMonitor& tcas, FrameTracer* tr
     }
     own_->publish();
     scenario.runDue(t);
+    windows_->beforeFrame();
     sim_.runFrameCallbacks();
     tcas.update(t, own_->tcasState());
     logFailureChanges();
     sim_.windows().drawWindows();
+    windows_->afterDraw();
     if (tracer != nullptr) tracer->write(t, own_->traceOwn(), tcas.targets(), tcas.model());
     if (bench != nullptr) bench->endFrame();
 }
@@ -211,6 +215,9 @@ int Session::run() {
     try {
         gl_ = std::make_unique<GlContext>();
         sim_.logLine("OpenGL " + gl_->description());
+        sim_.windows().setDisplay(options_.display);
+        windows_ = std::make_unique<WindowSession>(sim_);
+        sim_.logLine("display: " + options_.display.describe());
     } catch (const std::exception& e) {
         error(e.what());
         return 1;
@@ -227,6 +234,11 @@ int Session::run() {
     }
     TcasMonitor tcas(sim_, [this](const std::string& text) { say(text); });
     ScenarioRunner scenario(sim_, own_->aircraft(), std::move(steps));
+    scenario.setOtherSteps([this](const ScenarioStep& step) {
+        const auto* action = std::get_if<WindowAction>(&step.action);
+        if (action == nullptr) throw std::invalid_argument("this action is not supported here");
+        windows_->run(*action);
+    });
     std::unique_ptr<FrameTracer> tracer;
     const long frames = std::lround(options_.seconds * options_.fps);
     long ran = 0;
@@ -258,6 +270,7 @@ void Session::shutDown() {
     for (auto it = plugins_.rbegin(); it != plugins_.rend(); ++it) sim_.stopPlugin(it->id);
     for (auto it = plugins_.rbegin(); it != plugins_.rend(); ++it) sim_.removePlugin(it->id);
     plugins_.clear();  // unloads the libraries, after their records are gone
+    windows_.reset();
     gl_.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 
 #include "model/ScenarioHelp.h"
+#include "input/WindowActions.h"
 
 #include <charconv>
 #include <cmath>
@@ -82,6 +83,23 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--trace", [&](const std::string& v) { options.trace = v; }},
         {"--trace-dataref", [&](const std::string& v) { options.traceDatarefs.push_back(v); }},
         {"--without-dataref", [&](const std::string& v) { options.withoutDatarefs.push_back(v); }},
+        {"--monitors",
+         [&](const std::string& v) {
+             try {
+                 options.display = Display::Parse(v);
+             } catch (const std::invalid_argument& e) {
+                 throw UsageError(std::string("--monitors: ") + e.what());
+             }
+         }},
+        {"--screenshot",
+         [&](const std::string& v) {
+             try {
+                 auto [t, shot] = ParseScreenshotArgument(v);
+                 options.commands.push_back({t, WindowAction{std::move(shot)}, "--screenshot " + v});
+             } catch (const std::invalid_argument& e) {
+                 throw UsageError(e.what());
+             }
+         }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
@@ -147,6 +165,12 @@ Options
                          z}], advisories [{modeS, level}], datarefs {NAME: value}
   --trace-dataref NAME   add a dataref's value to every trace line (repeatable)
   --without-dataref NAME leave out one of the simulator's datarefs (repeatable)
+  --monitors SPEC        the monitors, side by side with tops aligned, in OS
+                         pixels, and the user-interface scale that makes global
+                         units of them: WxH[,WxH...][@SCALE], NxWxH for N equal
+                         ones; e.g. 2x1920x1080@1.5 (default 1920x1080@1)
+  --screenshot FILE@T    after the frame at T seconds is drawn, the desktop as
+                         PNG (the scenario's screenshot action; repeatable)
   --bench                after the run, per plug-in: time inside its flight-loop
                          callbacks per frame (median, 99th percentile) and heap
                          allocations made inside them in the second half

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/Scenario.h"
+#include "xplm/WindowsDisplay.h"
 
 #include <filesystem>
 #include <optional>
@@ -34,6 +35,7 @@ struct HostOptions {
     std::optional<std::filesystem::path> trace;
     std::vector<std::string> traceDatarefs;
     std::vector<std::string> withoutDatarefs;
+    Display display;  // --monitors
     bool bench = false;
     bool help = false;
 };

@@ -96,6 +96,7 @@ void Simulator::advanceClock() { state_->clock.advance(); }
 
 void Simulator::runFrameCallbacks() {
     State& s = *state_;
+    s.windows.pollMouse();  // input comes first in X-Plane's frame
     s.planes.serveWaiters(s.plugins);
     s.commands.continueHeld(s.plugins, s.clock.frame());
     s.flightLoops.dispatch(xplm_FlightLoop_Phase_BeforeFlightModel, s.clock, s.plugins, s.observer);

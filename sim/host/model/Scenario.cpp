@@ -1,4 +1,5 @@
 #include "model/Scenario.h"
+#include "model/ScenarioArgs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,9 +11,21 @@
 #include <sstream>
 
 namespace xpsim {
-namespace {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+double ParseNumber(std::string_view text, std::string_view what) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
+        throw std::invalid_argument(std::string(what) + ": " + Quoted(text) + " is not a number");
+    }
+    return value;
+}
+
+namespace {
 
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
@@ -24,17 +37,6 @@ std::string FormatNumber(double value) {
     std::ostringstream out;
     out << value;
     return out.str();
-}
-
-double ParseNumber(std::string_view text, std::string_view what) {
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
-        throw std::invalid_argument(std::string(what) + ": " + Quoted(text) + " is not a number");
-    }
-    return value;
 }
 
 template <typename Int>
@@ -110,58 +112,6 @@ std::vector<std::string> Tokenize(std::string_view line) {
     if (inToken) tokens.push_back(std::move(current));
     return tokens;
 }
-
-// Hands an action's arguments to its parser: positionals in order, and
-// key=value options in any order; whatever is left over is an error.
-class ArgReader {
-public:
-    ArgReader(std::string_view action, std::vector<std::string> tokens)
-        : action_(action), tokens_(std::move(tokens)), used_(tokens_.size(), false) {}
-
-    std::string next(std::string_view what) {
-        for (std::size_t i = 0; i < tokens_.size(); ++i) {
-            if (used_[i]) continue;
-            used_[i] = true;
-            return tokens_[i];
-        }
-        throw std::invalid_argument(action_ + ": missing " + std::string(what));
-    }
-
-    std::optional<std::string> option(std::string_view key) {
-        const std::string prefix = std::string(key) + "=";
-        std::optional<std::string> value;
-        for (std::size_t i = 0; i < tokens_.size(); ++i) {
-            if (used_[i] || !tokens_[i].starts_with(prefix)) continue;
-            if (value) throw std::invalid_argument(action_ + ": " + std::string(key) + "= given twice");
-            used_[i] = true;
-            value = tokens_[i].substr(prefix.size());
-        }
-        return value;
-    }
-
-    double number(std::string_view key) {
-        const auto raw = option(key);
-        if (!raw) throw std::invalid_argument(action_ + ": missing " + std::string(key) + "=");
-        return ParseNumber(*raw, action_ + " " + std::string(key));
-    }
-
-    double positiveNumber(std::string_view key) {
-        const double value = number(key);
-        if (!(value > 0.0)) throw std::invalid_argument(action_ + ": " + std::string(key) + " must be positive");
-        return value;
-    }
-
-    void finish() const {
-        for (std::size_t i = 0; i < tokens_.size(); ++i) {
-            if (!used_[i]) throw std::invalid_argument(action_ + ": unexpected argument " + Quoted(tokens_[i]));
-        }
-    }
-
-private:
-    std::string action_;
-    std::vector<std::string> tokens_;
-    std::vector<bool> used_;
-};
 
 SetAction ParseAssignment(std::string_view text) {
     const auto eq = text.find('=');
@@ -266,18 +216,22 @@ ScenarioAction ParseRival(ArgReader& args) {
 
 // New actions: one parser and one row here (and a paragraph in ScenarioHelp.h).
 const std::map<std::string, ActionParser, std::less<>>& ActionTable() {
-    static const std::map<std::string, ActionParser, std::less<>> kTable = {
-        {"set", ParseSet},
-        {"command", CommandParser(CommandPhase::Once)},
-        {"command_begin", CommandParser(CommandPhase::Begin)},
-        {"command_end", CommandParser(CommandPhase::End)},
-        {"turn", ParseTurn},
-        {"climb", ParseClimb},
-        {"descend", ParseClimb},
-        {"speed", ParseSpeed},
-        {"message", ParseMessage},
-        {"rival", ParseRival},
-    };
+    static const std::map<std::string, ActionParser, std::less<>> kTable = [] {
+        std::map<std::string, ActionParser, std::less<>> table = {
+            {"set", ParseSet},
+            {"command", CommandParser(CommandPhase::Once)},
+            {"command_begin", CommandParser(CommandPhase::Begin)},
+            {"command_end", CommandParser(CommandPhase::End)},
+            {"turn", ParseTurn},
+            {"climb", ParseClimb},
+            {"descend", ParseClimb},
+            {"speed", ParseSpeed},
+            {"message", ParseMessage},
+            {"rival", ParseRival},
+        };
+        for (const auto& [name, parse] : WindowActionParsers()) table.emplace(name, parse);
+        return table;
+    }();
     return kTable;
 }
 

@@ -4,6 +4,8 @@
 
 #include "model/OwnAircraft.h"
 
+#include "input/WindowActions.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -57,8 +59,8 @@ struct RivalAction {
     RivalVerb verb = RivalVerb::Grab;
 };
 
-using ScenarioAction =
-    std::variant<SetAction, CommandAction, TurnAction, ClimbAction, SpeedAction, MessageAction, RivalAction>;
+using ScenarioAction = std::variant<SetAction, CommandAction, TurnAction, ClimbAction, SpeedAction, MessageAction,
+                                    RivalAction, WindowAction>;
 
 struct ScenarioStep {
     double t = 0.0;

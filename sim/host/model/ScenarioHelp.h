@@ -39,10 +39,40 @@ Actions
   rival release             the rival test plug-in gives them up
   rival ask                 the rival plug-in sends XPLM_MSG_RELEASE_PLANES to
                             the plug-in that holds them
+  mouse_move X Y            the mouse moves to X,Y (global units: the desktop in
+                            boxels, origin bottom-left, y up); windows under it
+                            get their cursor callback, a held button drags
+  mouse_down X Y [button=left|right]
+  mouse_up X Y [button=left|right]
+                            move there, then press or release only
+  click X Y [button=left|right] [hold=FRAMES]
+                            move, press, release FRAMES frames later (default 1)
+  drag X1 Y1 X2 Y2 [button=left|right] [frames=N]
+                            press at X1,Y1, move to X2,Y2 in N even steps, one a
+                            frame (default 10), release on the frame after
+  wheel X Y CLICKS [axis=vertical|horizontal]
+                            move there and turn the wheel (positive: up/right)
+  key NAME [mods=ctrl+shift+alt] [char=C] [phase=press|down|up] [hold=FRAMES]
+                            a key by its XPLM_VK_ name without the prefix (A, 7,
+                            RETURN, BACK, TAB, ESCAPE, LEFT, F1, NUMPAD3, ...) or
+                            code (0x0C); the character defaults to the key's
+                            (a, A with shift, '\r' for RETURN ...), char= sets
+                            one character or a code 0..255; press is down now and
+                            up FRAMES frames later (default 1)
+  type "TEXT"               one key press per character and frame, printable
+                            ASCII on a US layout (shift where the character needs)
+  popout TITLE              X-Plane pops the window with that title out into an
+                            OS window of its size in pixels
+  close TITLE               a click on the window's close box (for a popped-out
+                            window: closing its OS window); the window is hidden
+  screenshot FILE           after this frame's drawing, the whole desktop as PNG:
+                            the monitors side by side in OS pixels, popped-out
+                            windows on top
 
 Command line
   --set NAME=VALUE          as the set action, before the first frame
   --command NAME@T          as the command action at T seconds
+  --screenshot FILE@T       as the screenshot action at T seconds
   (both may repeat; quote string values for the shell: --set 'x="abc"')
 
 Example

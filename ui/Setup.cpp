@@ -1,0 +1,123 @@
+// Set-up and tear-down of the layer, and its registries of draw callbacks and hooks.
+#include "LayerState.h"
+#include "Renderer.h"
+#include "Style.h"
+
+#include "log/Log.h"
+
+#include "XPLMPlugin.h"
+#include "XPLMProcessing.h"
+
+#include "imgui.h"
+
+#include <algorithm>
+
+namespace XPlaneImGui {
+
+int DrawCallbackIdCounter = 0;
+
+namespace {
+
+constexpr std::size_t kPluginPathSize = 512;
+
+// ImGui's IniFilename points here; set by the first Init of the process only.
+std::string& StoredIniPath() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+LayerState& State() {
+    static LayerState state;
+    return state;
+}
+
+std::filesystem::path LibraryFolder() {
+    return std::filesystem::path(State().pluginPath.c_str()).parent_path();
+}
+
+void Init() {
+    InitLogging("ImGui::XP");
+    auto& state = State();
+    // A new start asks X-Plane afresh about its monitors and their scale.
+    state.globalMonitors.invalidate();
+    state.osMonitors.invalidate();
+    state.framebufferScale = 1.0f;
+    state.pluginPath.assign(kPluginPathSize, '\0');
+    XPLMGetPluginInfo(XPLMGetMyID(), nullptr, state.pluginPath.data(), nullptr, nullptr);
+
+    const std::string iniPath = (LibraryFolder() / "imgui.ini").string();
+    LogInfo("ImGui ini path: " + iniPath);
+    if (StoredIniPath().empty()) StoredIniPath() = iniPath;
+
+    IMGUI_CHECKVERSION();
+    state.context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(state.context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = StoredIniPath().c_str();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+
+    const bool rendering = InitRenderer();
+    ApplyStyle(ImGui::GetStyle());
+    // Without a renderer no frame can be drawn, so none is built.
+    if (rendering) XPLMRegisterFlightLoopCallback(OnFlightLoop, -1.0f, nullptr);
+    LogInfo("ImGui initialized for X-Plane.");
+}
+
+void Shutdown() {
+    auto& state = State();
+    XPLMUnregisterFlightLoopCallback(OnFlightLoop, nullptr);
+    // The owners are shutting down too: their windows go without the closed hook.
+    for (const auto& record : state.records) XPLMDestroyWindow(record->window);
+    state.records.clear();
+    state.drawCallbacks.clear();
+    state.pendingCallbacks.clear();
+    state.pendingRemovals.clear();
+    state.windowClosedHook = nullptr;
+    state.keyHook = nullptr;
+    ShutdownRenderer();
+    LogInfo("ImGui shutdown for X-Plane.");
+    // The fonts belong to the context's atlas and die with it.
+    state.fonts.clear();
+    ImGui::DestroyContext(ImGui::GetCurrentContext());
+    state.context = nullptr;
+}
+
+void AddDrawCallback(const DrawCallback& callback) {
+    auto& state = State();
+    (state.runningCallbacks ? state.pendingCallbacks : state.drawCallbacks).push_back(callback);
+}
+
+void RemoveDrawCallback(const DrawCallback& callback) {
+    auto& state = State();
+    if (state.runningCallbacks) {
+        state.pendingRemovals.push_back(callback.id);
+        return;
+    }
+    auto& callbacks = state.drawCallbacks;
+    const auto it = std::find_if(callbacks.begin(), callbacks.end(),
+                                 [&](const DrawCallback& c) { return c.id == callback.id; });
+    if (it != callbacks.end()) callbacks.erase(it);
+}
+
+void RunDrawCallbacks() {
+    auto& state = State();
+    // A callback that adds or removes callbacks must not disturb the list being run:
+    // such changes wait until the run is over.
+    state.runningCallbacks = true;
+    for (const DrawCallback& callback : state.drawCallbacks) {
+        if (callback.visible != nullptr && !*callback.visible) continue;
+        callback.function();
+    }
+    state.runningCallbacks = false;
+    for (const int id : state.pendingRemovals) RemoveDrawCallback(DrawCallback{{}, nullptr, id});
+    state.pendingRemovals.clear();
+    for (const DrawCallback& callback : state.pendingCallbacks) state.drawCallbacks.push_back(callback);
+    state.pendingCallbacks.clear();
+}
+
+void SetKeyHook(KeyHook hook) { State().keyHook = hook; }
+void SetWindowClosedHook(WindowClosedHook hook) { State().windowClosedHook = hook; }
+
+}  // namespace XPlaneImGui
