@@ -23,25 +23,9 @@ StoredSettings InitialSettings()
     return s;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST(SettingsFileFormat, InitialSettingsGiveTheReferenceFile)
 {
-    const std::vector<std::string> expected = {
-        "[general]",          "num_targets=1",          "ra_rate_fpm=1500",       "auto_regenerate=1",
-        "window_visible=0",   "csl_custom_path=",       "",                       "[target0]",
-        "distance_nm=20",     "bearing_deg=90",         "altitude_offset_ft=0",   "speed_kt=300",
-        "ra_reaction_enabled=0", "ta_to_ra_extend_sec=0", "ta_only=0",            "lateral_offset_dir_deg=0",
-        "lateral_offset_ft=0", "collision_detection_enabled=1", "icao_type=A320", "airline=",
-        "",                   "[fighter]",              "position_dir_deg=315",   "position_distance_ft=500",
-        "altitude_offset_ft=50", "icao_type=A320",      "airline=",
-    };
+    const std::vector<std::string>& expected = ReferenceFileLines();
     const FormattedSettings formatted = FormatSettings(InitialSettings(), "\n");
     EXPECT_EQ(Lines(formatted.text), expected);
     ASSERT_FALSE(formatted.text.empty());

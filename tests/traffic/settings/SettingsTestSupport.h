@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "SettingsFile.h"
 
@@ -16,3 +17,9 @@ void PrintTo(const StoredSettings& settings, std::ostream* os);
 StoredSettings StartupLoadDefaults();
 
 StoredSettings ReadSettingsText(const std::string& text, const StoredSettings& defaults = StartupLoadDefaults());
+
+// The file the initial settings give, one entry per line, line feeds left out.
+const std::vector<std::string>& ReferenceFileLines();
+
+// The text split at line feeds.
+std::vector<std::string> Lines(const std::string& text);

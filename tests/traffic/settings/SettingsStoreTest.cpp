@@ -1,0 +1,280 @@
+// The engine's settings file against the stand-in simulator: what start-up loads into the
+// datarefs, what a save writes, the warnings of a failed save, and the autosave deadline.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClientDataRefs.h"
+#include "EngineFixture.h"
+#include "SettingsTestSupport.h"
+#include "support/TextFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using client::Value;
+using Expectation = std::pair<std::string, Value>;
+
+std::vector<float> Floats(std::initializer_list<float> first)
+{
+    std::vector<float> values(first);
+    values.resize(8, 0.0f);
+    return values;
+}
+
+class SettingsStoreTest : public EngineTest {
+protected:
+    fs::path iniPath() const { return root_.preferencesFolder() / "Selvara.ini"; }
+    void writeIni(const std::string& text) const { std::ofstream(iniPath(), std::ios::binary) << text; }
+    std::string ini() const { return selvara_test::ReadFile(iniPath()); }
+
+    static Value read(const std::string& name, const Value& like) { return client::Read(name, like); }
+    static void write(const std::string& name, const Value& value) { client::Write(name, value); }
+
+    static void expectValues(const std::vector<Expectation>& expected)
+    {
+        for (const auto& [name, value] : expected) {
+            EXPECT_EQ(client::Describe(read(name, value)), client::Describe(value)) << name;
+        }
+    }
+
+    static int count(const std::string& text, const std::string& needle)
+    {
+        return static_cast<int>(selvara_test::LinesContaining(text, needle).size());
+    }
+};
+
+TEST_F(SettingsStoreTest, FileLiesInThePreferencesFolder)
+{
+    EXPECT_EQ(fs::path(TCASTraffic::configFilePath()), iniPath());
+}
+
+TEST_F(SettingsStoreTest, WithoutAFileTheInitialValuesStandAndNothingIsLogged)
+{
+    engine();
+    expectValues({{"quorl/config/num_targets", 1},
+                  {"quorl/config/distance_nm", Floats({20.0f})},
+                  {"quorl/config/ra_rate_fpm", 1500.0f},
+                  {"quorl/intruder/5/icao_type", std::string("A320")}});
+    EXPECT_EQ(xplaneLog().find("loaded configuration"), std::string::npos);
+    EXPECT_FALSE(engine().isAutosavePending());
+    EXPECT_FALSE(fs::exists(iniPath()));
+}
+
+struct LoadCase {
+    const char* name;
+    std::string file;
+    std::vector<Expectation> expected;
+};
+
+class SettingsLoad : public SettingsStoreTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(SettingsLoad, StartUpLoadsTheFileIntoTheDatarefs)
+{
+    writeIni(GetParam().file);
+    engine();
+    expectValues(GetParam().expected);
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: loaded configuration from " + iniPath().string()), 1);
+    EXPECT_FALSE(engine().isAutosavePending()) << "loading arms no autosave";
+    EXPECT_EQ(std::get<int>(read("quorl/config/csl_rescan_requested", 0)), 0) << "and requests no rescan";
+}
+
+const std::vector<float> kZeros(8, 0.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsLoad,
+    testing::Values(
+        LoadCase{"MissingKeysTakeTheirDefaults", "[general]\nauto_regenerate=0\n",
+                 {{"quorl/config/num_targets", 0},
+                  {"quorl/config/ra_rate_fpm", 1500.0f},
+                  {"quorl/config/auto_regenerate", 0},
+                  {"quorl/config/distance_nm", kZeros},
+                  {"quorl/config/bearing_deg", kZeros},
+                  {"quorl/config/speed_kt", kZeros},
+                  {"quorl/config/collision_detection_enabled", std::vector<int>(8, 1)},
+                  {"quorl/intruder/1/icao_type", std::string("A320")},
+                  {"quorl/config/fighter/position_dir_deg", 315.0f}}},
+        LoadCase{"TooManySlotsLoadAsEight", "[general]\nnum_targets=12\n", {{"quorl/config/num_targets", 8}}},
+        LoadCase{"NegativeSlotsLoadAsNone", "[general]\nnum_targets=-3\n", {{"quorl/config/num_targets", 0}}},
+        LoadCase{"EverySectionReachesItsDatarefs",
+                 "[general]\nnum_targets=3\nra_rate_fpm=2500\nauto_regenerate=0\nwindow_visible=1\n"
+                 "csl_custom_path=/opt/csl\n\n[target2]\ndistance_nm=7.5\nbearing_deg=270\naltitude_offset_ft=-500\n"
+                 "speed_kt=420\nra_reaction_enabled=1\nta_to_ra_extend_sec=12\nta_only=1\n"
+                 "lateral_offset_dir_deg=45\nlateral_offset_ft=800\ncollision_detection_enabled=0\n"
+                 "icao_type=B738\nairline=DLH\n\n[fighter]\nposition_dir_deg=90\nposition_distance_ft=1000\n"
+                 "altitude_offset_ft=-20\nicao_type=F16\nairline=USAF\n",
+                 {{"quorl/config/num_targets", 3},
+                  {"quorl/config/ra_rate_fpm", 2500.0f},
+                  {"quorl/config/window_visible", 1},
+                  {"quorl/config/csl_custom_path", std::string("/opt/csl")},
+                  {"quorl/config/distance_nm", std::vector<float>{0, 0, 7.5f, 0, 0, 0, 0, 0}},
+                  {"quorl/config/bearing_deg", std::vector<float>{0, 0, 270, 0, 0, 0, 0, 0}},
+                  {"quorl/config/altitude_offset_ft", std::vector<float>{0, 0, -500, 0, 0, 0, 0, 0}},
+                  {"quorl/config/speed_kt", std::vector<float>{0, 0, 420, 0, 0, 0, 0, 0}},
+                  {"quorl/config/ra_reaction_enabled", std::vector<int>{0, 0, 1, 0, 0, 0, 0, 0}},
+                  {"quorl/config/ta_to_ra_extend_sec", std::vector<float>{0, 0, 12, 0, 0, 0, 0, 0}},
+                  {"quorl/config/ta_only", std::vector<int>{0, 0, 1, 0, 0, 0, 0, 0}},
+                  {"quorl/config/lateral_offset_dir_deg", std::vector<float>{0, 0, 45, 0, 0, 0, 0, 0}},
+                  {"quorl/config/lateral_offset_ft", std::vector<float>{0, 0, 800, 0, 0, 0, 0, 0}},
+                  {"quorl/config/collision_detection_enabled", std::vector<int>{1, 1, 0, 1, 1, 1, 1, 1}},
+                  {"quorl/intruder/3/icao_type", std::string("B738")},
+                  {"quorl/intruder/3/airline", std::string("DLH")},
+                  {"quorl/config/fighter/position_dir_deg", 90.0f},
+                  {"quorl/config/fighter/position_distance_ft", 1000.0f},
+                  {"quorl/config/fighter/altitude_offset_ft", -20.0f},
+                  {"quorl/fighter/icao_type", std::string("F16")},
+                  {"quorl/fighter/airline", std::string("USAF")}}},
+        LoadCase{"HandEditedFileWithMarkLineEndsAndJunk",
+                 "\xEF\xBB\xBF[general]\r\nnum_targets=5\r\n[extra]\r\nnum_targets=6\r\n[general]\r\n"
+                 "num_targets=2\r\nnum_targets=4\r\nra_rate_fpm=lots\r\nwindow_visible=1 # shown\r\n"
+                 "[target1]\r\nspeed_kt=2e2kt\r\nairline=BAW \r\n[target9]\r\nspeed_kt=999\r\n",
+                 {{"quorl/config/num_targets", 4},
+                  {"quorl/config/ra_rate_fpm", 0.0f},
+                  {"quorl/config/window_visible", 1},
+                  {"quorl/config/speed_kt", std::vector<float>{0, 200, 0, 0, 0, 0, 0, 0}},
+                  {"quorl/intruder/2/airline", std::string("BAW ")}}}),
+    [](const testing::TestParamInfo<LoadCase>& param) { return std::string(param.param.name); });
+
+TEST_F(SettingsStoreTest, InitialSettingsSaveAsTheReferenceFile)
+{
+    engine().saveConfig();
+    EXPECT_EQ(Lines(ini()), ReferenceFileLines());
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: saved configuration to " + iniPath().string()), 1);
+    EXPECT_FALSE(fs::exists(iniPath().string() + ".tmp"));
+}
+
+TEST_F(SettingsStoreTest, SavedSettingsComeBackAfterARestart)
+{
+    engine();
+    write("quorl/config/num_targets", 2);
+    write("quorl/config/distance_nm", std::vector<float>{20, 12.3456789f, 0, 0, 0, 0, 0, 0});
+    write("quorl/intruder/2/airline", std::string("BAW"));
+    write("quorl/config/fighter/position_dir_deg", 90.0f);
+    write("quorl/fighter/icao_type", std::string("F16"));
+    write("quorl/config/enabled", std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0});
+    write("quorl/config/fighter/enabled", 1);
+    engine().saveConfig();
+    stopEngine();
+
+    engine();
+    expectValues({{"quorl/config/num_targets", 2},
+                  {"quorl/config/distance_nm", std::vector<float>{20, 12.3457f, 0, 0, 0, 0, 0, 0}},
+                  {"quorl/intruder/2/airline", std::string("BAW")},
+                  {"quorl/config/fighter/position_dir_deg", 90.0f},
+                  {"quorl/fighter/icao_type", std::string("F16")},
+                  // Switched-on states are not stored: after a restart nothing flies.
+                  {"quorl/config/enabled", std::vector<int>(8, 0)},
+                  {"quorl/config/fighter/enabled", 0}});
+}
+
+TEST_F(SettingsStoreTest, UnpublishedDatarefsSaveTheirFallbacks)
+{
+    engine().destroyDataRefs();
+    engine().saveConfig();
+    EXPECT_EQ(Lines(ini()), (std::vector<std::string>{
+                                "[general]", "num_targets=0", "ra_rate_fpm=0", "auto_regenerate=0", "window_visible=0",
+                                "csl_custom_path=", "", "[fighter]", "position_dir_deg=315",
+                                "position_distance_ft=500", "altitude_offset_ft=50", "icao_type=A320", "airline="}));
+}
+
+TEST_F(SettingsStoreTest, LineBreaksInAStringAreDroppedWithAWarning)
+{
+    engine();
+    write("quorl/intruder/1/airline", std::string("BA\r\nW"));
+    write("quorl/config/csl_custom_path", std::string("/csl\n[fighter]\nicao_type=EVIL"));
+    engine().saveConfig();
+    const std::vector<std::string> lines = Lines(ini());
+    EXPECT_EQ(lines.size(), ReferenceFileLines().size());
+    EXPECT_EQ(lines[5], "csl_custom_path=/csl[fighter]icao_type=EVIL");
+    EXPECT_EQ(lines[19], "airline=BAW");
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: setting target0/airline holds line breaks; saved without them"), 1);
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: setting general/csl_custom_path holds line breaks; saved without them"),
+              1);
+    stopEngine();
+    engine();
+    EXPECT_EQ(std::get<std::string>(read("quorl/fighter/icao_type", std::string())), "A320");
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteWarnsAndKeepsTheOldFile)
+{
+    engine();
+    // A folder in the file's place: the new file cannot replace it.
+    fs::create_directories(iniPath());
+    engine().saveConfig();
+    EXPECT_EQ(count(xplaneLog(), "[WARNING] TCASTraffic: could not write configuration to " + iniPath().string()), 1)
+        << xplaneLog();
+    EXPECT_EQ(count(xplaneLog(), "saved configuration"), 0);
+    EXPECT_TRUE(fs::is_directory(iniPath()));
+}
+
+TEST_F(SettingsStoreTest, AnUnwritableFolderWarnsThatTheFileCouldNotBeOpened)
+{
+    engine();
+    fs::remove_all(root_.preferencesFolder());
+    engine().saveConfig();
+    EXPECT_EQ(count(xplaneLog(), "[WARNING] TCASTraffic: could not open " + iniPath().string() +
+                                     " for writing configuration"),
+              1)
+        << xplaneLog();
+    EXPECT_EQ(count(xplaneLog(), "saved configuration"), 0);
+}
+
+TEST_F(SettingsStoreTest, SavingLeavesAPendingAutosavePending)
+{
+    engine();
+    runFrames(3);
+    write("quorl/config/ra_rate_fpm", 900.0f);
+    ASSERT_TRUE(engine().isAutosavePending());
+    const float deadline = engine().autosaveDeadlineSec();
+    engine().saveConfig();
+    EXPECT_TRUE(engine().isAutosavePending());
+    EXPECT_EQ(engine().autosaveDeadlineSec(), deadline);
+}
+
+// The first frame whose simulator time reaches the deadline writes the file; a second change
+// while it is pending does not move the deadline, and the file holds both changes.
+TEST_F(SettingsStoreTest, AutosaveWritesInTheFirstFrameTenSecondsAfterTheChange)
+{
+    engine();
+    runSeconds(2.0);
+    const float changedAt = static_cast<float>(sim().clock().now());
+    write("quorl/config/fighter/position_distance_ft", 800.0f);
+    const float deadline = changedAt + 10.0f;
+
+    std::vector<float> framesWithoutFile;
+    float savedAt = -1.0f;
+    bool secondChangeMade = false;
+    while (savedAt < 0.0f && sim().clock().now() < changedAt + 12.0) {
+        if (!secondChangeMade && sim().clock().now() >= changedAt + 5.0) {
+            write("quorl/config/fighter/altitude_offset_ft", -40.0f);
+            secondChangeMade = true;
+        }
+        runFrames(1);
+        const float now = static_cast<float>(sim().clock().now());
+        if (fs::exists(iniPath())) savedAt = now;
+        else framesWithoutFile.push_back(now);
+    }
+    ASSERT_GE(savedAt, 0.0f) << "no autosave";
+    EXPECT_GE(savedAt, deadline);
+    ASSERT_FALSE(framesWithoutFile.empty());
+    EXPECT_LT(framesWithoutFile.back(), deadline) << "a frame at the deadline went by without saving";
+    EXPECT_FALSE(engine().isAutosavePending());
+    const std::string text = ini();
+    EXPECT_NE(text.find("position_distance_ft=800\n"), std::string::npos);
+    EXPECT_NE(text.find("altitude_offset_ft=-40\n"), std::string::npos);
+
+    // The next change arms a new deadline from the time it was made.
+    fs::remove(iniPath());
+    runSeconds(1.0);
+    const float secondChangeAt = static_cast<float>(sim().clock().now());
+    write("quorl/config/fighter/position_distance_ft", 900.0f);
+    EXPECT_EQ(engine().autosaveDeadlineSec(), secondChangeAt + 10.0f);
+}
+
+}  // namespace
