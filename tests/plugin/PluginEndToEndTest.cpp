@@ -1,0 +1,95 @@
+// The built Selvara.xpl installed in a fresh X-Plane folder and run by xpsim.
+#include "support/PluginInstall.h"
+#include "support/TempXPlaneRoot.h"
+#include "support/TextFiles.h"
+#include "support/XpsimRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+namespace {
+
+using selvara_test::LineOrder;
+using selvara_test::LinesContaining;
+using selvara_test::ReadFile;
+
+class PluginEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { pluginFolder_ = selvara_test::InstallPlugin(root_.path()); }
+
+    selvara_test::RunResult run(std::vector<std::string> args)
+    {
+        auto result = selvara_test::RunXpsim(root_.path(), args);
+        EXPECT_FALSE(result.timedOut);
+        return result;
+    }
+    std::string pluginLog() const { return ReadFile(pluginFolder_ / "Selvara.log"); }
+    std::string xplaneLog() const { return ReadFile(root_.logTxt()); }
+
+    static std::vector<std::string> SelvaraLines(const std::string& text)
+    {
+        return LinesContaining(text, "] [Selvara] [");
+    }
+
+    selvara_test::TempXPlaneRoot root_{"frame-e2e"};
+    std::filesystem::path pluginFolder_;
+};
+
+const std::vector<std::string> kLifecycle{"] [INFO] spdlog file path: ", "] [INFO] Selvara starting up",
+                                          "] [INFO] Selvara enabled", "] [INFO] Selvara disabled",
+                                          "] [INFO] Selvara shutting down"};
+
+TEST_F(PluginEndToEndTest, StartsAndStopsInOrderWritingEveryLineToAllThreeDestinations)
+{
+    const auto result = run({"--seconds", "2"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+
+    const std::vector<std::string> lines = SelvaraLines(pluginLog());
+    ASSERT_EQ(lines.size(), kLifecycle.size()) << pluginLog();
+    const std::vector<int> order = LineOrder(pluginLog(), kLifecycle);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_NE(lines[0].find("spdlog file path: " + (pluginFolder_ / "Selvara.log").string()), std::string::npos);
+    const std::regex kLine(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] \[Selvara\] \[INFO\] .+$)");
+    for (const auto& line : lines)
+        EXPECT_TRUE(std::regex_match(line, kLine)) << line;
+
+    EXPECT_EQ(SelvaraLines(result.out), lines);
+    EXPECT_EQ(SelvaraLines(xplaneLog()), lines);
+    // X-Plane enables the plug-in after it started, and finds nothing of it left behind.
+    const std::vector<int> simulatorOrder =
+        LineOrder(xplaneLog(), {"Selvara starting up", "xpsim: started Selvara", "Selvara enabled"});
+    EXPECT_EQ(std::count(simulatorOrder.begin(), simulatorOrder.end(), -1), 0) << xplaneLog();
+    EXPECT_TRUE(LinesContaining(xplaneLog(), "left registered").empty()) << xplaneLog();
+}
+
+TEST_F(PluginEndToEndTest, AnswersTheConfigurationCommandsInEveryPhase)
+{
+    const auto result = run({"--seconds", "2", "--command", "quorl/configuration/show@0.2", "--command",
+                             "quorl/configuration/toggle@0.5", "--command", "quorl/configuration/hide@1.0"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(LineOrder(pluginLog(), kLifecycle), (std::vector<int>{0, 1, 2, 3, 4}));
+    // xpsim ends a run with an error for a command nobody created.
+    EXPECT_TRUE(LinesContaining(xplaneLog(), "xpsim: error").empty()) << xplaneLog();
+    EXPECT_TRUE(LinesContaining(xplaneLog(), "left registered").empty()) << xplaneLog();
+}
+
+TEST_F(PluginEndToEndTest, UnwritableLogFileStillLogsToStandardOutputAndXPlanesLog)
+{
+    // A folder where the file should be: no one can open it for writing.
+    std::filesystem::create_directories(pluginFolder_ / "Selvara.log");
+    const auto result = run({"--seconds", "1"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    for (const std::string& text : {result.out, xplaneLog()}) {
+        const std::vector<std::string> lines = SelvaraLines(text);
+        ASSERT_EQ(lines.size(), kLifecycle.size()) << text;
+        EXPECT_NE(lines[0].find("] [WARNING] cannot write log file "), std::string::npos) << lines[0];
+        const std::vector<int> order = LineOrder(
+            text, {"Selvara starting up", "Selvara enabled", "Selvara disabled", "Selvara shutting down"});
+        EXPECT_EQ(std::count(order.begin(), order.end(), -1), 0) << text;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(pluginFolder_ / "Selvara.log"));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// What a per-frame read costs: a ReadOnlyDataRef read of a simulator dataref and an element
+// read of a published array, against the raw X-Plane call they wrap. Each benchmark counts
+// the heap allocations made inside its timed loop and fails when there is one.
+#include "dataref/PublishedDataRef.h"
+#include "dataref/ReadOnlyDataRef.h"
+#include "model/AllocCounter.h"
+#include "xplm/Simulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+// A fresh simulator with one plug-in as which the benchmark runs.
+class BenchSim {
+public:
+    BenchSim()
+    {
+        sim().reset();
+        plugin_ = sim().addTestPlugin("Bench", "com.quorl.selvara.bench");
+    }
+    ~BenchSim() { sim().reset(); }
+    xpsim::PluginScope scope() { return sim().asPlugin(plugin_); }
+    static xpsim::Simulator& sim() { return xpsim::Simulator::instance(); }
+
+private:
+    xpsim::PluginId plugin_;
+};
+
+// Runs the loop body and reports allocations per iteration.
+template <typename Body>
+void Measure(benchmark::State& state, Body&& body)
+{
+    const std::uint64_t before = xpsim::ThreadAllocationCount();
+    for (auto _ : state)
+        body();
+    const std::uint64_t made = xpsim::ThreadAllocationCount() - before;
+    state.counters["allocs_per_read"] =
+        benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
+    if (made != 0)
+        state.SkipWithError("reads allocated");
+}
+
+constexpr const char* kHeading = "sim/flightmodel/position/psi";
+constexpr const char* kLatitude = "sim/flightmodel/position/latitude";
+
+void BM_RawXPLMGetDataf(benchmark::State& state)
+{
+    BenchSim bench;
+    auto as = bench.scope();
+    XPLMDataRef handle = XPLMFindDataRef(kHeading);
+    Measure(state, [&] { benchmark::DoNotOptimize(XPLMGetDataf(handle)); });
+}
+BENCHMARK(BM_RawXPLMGetDataf);
+
+void BM_ReadOnlyDataRefFloatGet(benchmark::State& state)
+{
+    BenchSim bench;
+    auto as = bench.scope();
+    const ReadOnlyDataRef<float> heading(kHeading);
+    Measure(state, [&] { benchmark::DoNotOptimize(heading.get()); });
+}
+BENCHMARK(BM_ReadOnlyDataRefFloatGet);
+
+void BM_ReadOnlyDataRefDoubleGet(benchmark::State& state)
+{
+    BenchSim bench;
+    auto as = bench.scope();
+    const ReadOnlyDataRef<double> latitude(kLatitude);
+    Measure(state, [&] { benchmark::DoNotOptimize(latitude.get()); });
+}
+BENCHMARK(BM_ReadOnlyDataRefDoubleGet);
+
+// The engine's per-intruder status arrays: element form, 8 elements.
+void BM_PublishedElementFormGetAt(benchmark::State& state)
+{
+    BenchSim bench;
+    auto as = bench.scope();
+    std::vector<float> ranges{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
+    PublishedDataRef<std::vector<float>> status(
+        "bench/status/range_nm", [&ranges] { return ranges.size(); }, [&ranges](std::size_t i) { return ranges[i]; });
+    std::int32_t i = 0;
+    Measure(state, [&] {
+        benchmark::DoNotOptimize(status.getAt(i));
+        i = (i + 1) & 7;
+    });
+}
+BENCHMARK(BM_PublishedElementFormGetAt);
+
+// The engine's settings arrays: value form, 8 elements.
+void BM_PublishedValueFormGetAt(benchmark::State& state)
+{
+    BenchSim bench;
+    auto as = bench.scope();
+    PublishedDataRef<std::vector<float>> setting("bench/config/distance_nm", std::vector<float>(8, 5.0f));
+    std::int32_t i = 0;
+    Measure(state, [&] {
+        benchmark::DoNotOptimize(setting.getAt(i));
+        i = (i + 1) & 7;
+    });
+}
+BENCHMARK(BM_PublishedValueFormGetAt);
+
+// An outside client reading one element of the element form through X-Plane.
+void BM_PublishedElementFormReadThroughXPlane(benchmark::State& state)
+{
+    BenchSim bench;
+    auto as = bench.scope();
+    std::vector<float> ranges(8, 1.5f);
+    PublishedDataRef<std::vector<float>> status(
+        "bench/status/range_nm", [&ranges] { return ranges.size(); }, [&ranges](std::size_t i) { return ranges[i]; });
+    XPLMDataRef handle = XPLMFindDataRef("bench/status/range_nm");
+    int i = 0;
+    float element = 0.0f;
+    Measure(state, [&] {
+        benchmark::DoNotOptimize(XPLMGetDatavf(handle, &element, i, 1));
+        i = (i + 1) & 7;
+    });
+}
+BENCHMARK(BM_PublishedElementFormReadThroughXPlane);
+
+}  // namespace
+
+BENCHMARK_MAIN();
