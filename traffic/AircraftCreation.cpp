@@ -4,38 +4,32 @@
 
 #include <spdlog/spdlog.h>
 
-namespace {
-
-// Any failure, not only the kit's own error, stays here: an exception must never travel up
-// through the simulator's flight loop. `report` logs the warning with the failure's text.
-template <typename Report>
-std::unique_ptr<TCASIntruderAircraft> CreateAircraft(const std::string& icaoType, const std::string& airline,
-                                                     int modeSId, bool intruder, Report report)
+std::unique_ptr<TCASIntruderAircraft> GuardAircraftCreation(const AircraftFactory& make, const std::string& who)
 {
+    const auto report = [&who](const char* text) {
+        spdlog::warn("TCASTraffic: {} could not create XPMP2 aircraft: {}", who, text);
+    };
     try {
-        return std::make_unique<TCASIntruderAircraft>(icaoType, airline, "", modeSId, intruder);
-    } catch (const std::exception& e) {
-        report(e.what());
+        return make();
+    } catch (const std::exception& error) {
+        report(error.what());
     } catch (...) {
         report("unknown error");
     }
     return nullptr;
 }
 
-}  // namespace
-
 std::unique_ptr<TCASIntruderAircraft> CreateIntruderAircraft(int intruderNumber, const std::string& icaoType,
                                                              const std::string& airline, int modeSId)
 {
-    return CreateAircraft(icaoType, airline, modeSId, true, [intruderNumber](const char* what) {
-        spdlog::warn("TCASTraffic: target {} could not create XPMP2 aircraft: {}", intruderNumber, what);
-    });
+    return GuardAircraftCreation(
+        [&] { return std::make_unique<TCASIntruderAircraft>(icaoType, airline, "", modeSId, true); },
+        "target " + std::to_string(intruderNumber));
 }
 
 std::unique_ptr<TCASIntruderAircraft> CreateFighterAircraft(const std::string& icaoType,
                                                             const std::string& airline, int modeSId)
 {
-    return CreateAircraft(icaoType, airline, modeSId, false, [](const char* what) {
-        spdlog::warn("TCASTraffic: fighter could not create XPMP2 aircraft: {}", what);
-    });
+    return GuardAircraftCreation(
+        [&] { return std::make_unique<TCASIntruderAircraft>(icaoType, airline, "", modeSId, false); }, "fighter");
 }

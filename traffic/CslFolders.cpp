@@ -6,7 +6,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include "CslPaths.h"
 #include "KitText.h"
+#include "PluginIdentity.h"
 #include "TCASTraffic.h"
 #include "XPLMUtilities.h"
 #include "XPMPMultiplayer.h"
@@ -15,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kKitPluginName = "Selvara";
 constexpr const char* kDefaultIcaoType = "A320";
 constexpr std::size_t kSystemPathSize = 512;
 
@@ -32,14 +33,6 @@ std::string LexicallyNormal(const std::string& path)
     return fs::path(path).lexically_normal().generic_string();
 }
 
-// Lexically normal, without the trailing '/' that normalising "a/b/.." leaves (a lone "/" stays).
-std::string NormalFolder(const std::string& path)
-{
-    std::string folder = LexicallyNormal(path);
-    while (folder.size() >= 2 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
-
 bool IsDirectory(const std::string& path)
 {
     std::error_code error;
@@ -54,9 +47,16 @@ std::string SystemFolder()
     return buffer;
 }
 
-// The kit resolves paths against the X-Plane folder, so a folder inside it (or beside it, with
-// leading "..") is handed over relative to it; when that cannot be worked out, as it is.
-std::string KitPath(const std::string& folder, const std::string& systemFolder)
+}  // namespace
+
+std::string NormalFolder(const std::string& path)
+{
+    std::string folder = LexicallyNormal(path);
+    while (folder.size() >= 2 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string KitRelativePath(const std::string& folder, const std::string& systemFolder)
 {
     std::error_code folderError, systemError;
     const fs::path canonicalFolder = fs::weakly_canonical(folder, folderError);
@@ -66,12 +66,10 @@ std::string KitPath(const std::string& folder, const std::string& systemFolder)
     return relative.empty() ? folder : relative.string();
 }
 
-}  // namespace
-
 void TCASTraffic::initXPMP2(const std::string& resourceFolder)
 {
     const std::string error =
-        KitText(XPMPMultiplayerInit(kKitPluginName, resourceFolder.c_str(), nullptr, kDefaultIcaoType, nullptr));
+        KitText(XPMPMultiplayerInit(kPluginName, resourceFolder.c_str(), nullptr, kDefaultIcaoType, nullptr));
     if (!error.empty()) {
         spdlog::warn("TCASTraffic: XPMP2 initialization failed, intruders will not be rendered: {}", error);
         return;
@@ -114,7 +112,7 @@ void TCASTraffic::scanCslFolders()
         if (!joined.empty()) joined += '\n';
         joined += folder;
 
-        const std::string error = KitText(XPMPLoadCSLPackage(KitPath(folder, systemFolder).c_str()));
+        const std::string error = KitText(XPMPLoadCSLPackage(KitRelativePath(folder, systemFolder).c_str()));
         if (!error.empty()) {
             spdlog::warn("TCASTraffic: CSL folder {} reported: {}", folder, error);
         } else {

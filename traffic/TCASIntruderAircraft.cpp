@@ -24,9 +24,9 @@ void CopyInfoText(char (&field)[N], const std::string& text)
 
 }  // namespace
 
-TCASIntruderAircraft::TCASIntruderAircraft(const std::string& icaoType, const std::string& airline,
-                                           const std::string& livery, int modeSId, bool intruder)
-    : XPMP2::Aircraft(icaoType, airline, livery, static_cast<XPMPPlaneID>(modeSId), "")
+TCASIntruderAircraft::TCASIntruderAircraft(const std::string& type, const std::string& airline,
+                                           const std::string& liveryName, int modeSId, bool intruder)
+    : XPMP2::Aircraft(type, airline, liveryName, static_cast<XPMPPlaneID>(modeSId), "")
 {
     label = intruder ? "Selvara Intruder" : "Selvara Fighter";
     colLabel[0] = kLabelRed;
@@ -38,7 +38,7 @@ TCASIntruderAircraft::TCASIntruderAircraft(const std::string& icaoType, const st
     // Our local y is already the drawing height: no model offset, no tyre deflection.
     vertOfsRatio = 0.0f;
     gearDeflectRatio = 0.0f;
-    CopyInfoText(acInfoTexts.icaoAcType, icaoType);
+    CopyInfoText(acInfoTexts.icaoAcType, type);
     CopyInfoText(acInfoTexts.icaoAirline, airline);
 }
 

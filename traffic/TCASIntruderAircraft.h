@@ -8,8 +8,8 @@
 class TCASIntruderAircraft : public XPMP2::Aircraft {
 public:
     // Throws XPMP2::XPMP2Error when the kit refuses the plane.
-    TCASIntruderAircraft(const std::string& icaoType, const std::string& airline,
-                         const std::string& livery, int modeSId, bool intruder);
+    TCASIntruderAircraft(const std::string& type, const std::string& airline,
+                         const std::string& liveryName, int modeSId, bool intruder);
     ~TCASIntruderAircraft() override = default;
 
     // Stores the next pose; altitude in feet above sea level, drawingHeightM the local y to draw at.

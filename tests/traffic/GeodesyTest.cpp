@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "encounters/CaseName.h"
 #include "Geodesy.h"
 #include "Units.h"
 
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"South", 10.0, 20.0, 180.0, 1.0, 9.0, 20.0},
         DestinationCase{"NoDistance", 47.5, 8.25, 123.0, 0.0, 47.5, 8.25},
         DestinationCase{"OverThePole", 89.5, 0.0, 0.0, 1.0, 89.5, -180.0}),
-    [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DestinationPoint, EastwardAtLatitudeMatchesSphericalTrigonometry)
 {
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"CosineOfReference", 0.0, 0.01, 60.0, 0.0, 0.5 * 0.01 * kMetresPerDegree, 60.0 * kMetresPerDegree},
         OffsetCase{"WestAndSouth", 44.99, 6.99, 45.0, 7.0, -std::cos(45.0 * kDegToRad) * 0.01 * kMetresPerDegree,
                    0.01 * kMetresPerDegree}),
-    [](const testing::TestParamInfo<OffsetCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct RoundTripCase {
     double refLatitude, refLongitude, east, south;
