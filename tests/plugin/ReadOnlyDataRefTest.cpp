@@ -20,7 +20,10 @@ TYPED_TEST(ReadOnlyDataRefTypedTest, ReadsTheCurrentValueOnEveryCall)
     const ReadOnlyDataRef<TypeParam> binding("test/value");
     EXPECT_EQ(binding.get(), TypeParam{});
     Traits::store(fake, Traits::sample());
+    const int before = fake.reads;
     EXPECT_EQ(binding.get(), Traits::sample());
+    // A scalar is one X-Plane call; an array or string asks for its size first.
+    EXPECT_EQ(fake.reads - before, ScalarDataRefValue<TypeParam> ? 1 : 2);
     if constexpr (!StringDataRefValue<TypeParam>) {
         EXPECT_TRUE(binding.isValid());
     }
