@@ -5,7 +5,9 @@
 #include "FlightLoop.h"
 #include "PluginIdentity.h"
 #include "PluginMenu.h"
+#include "PluginPaths.h"
 #include "StartupRollback.h"
+#include "TCASTraffic.h"
 #include "log/Log.h"
 
 #include "XPLMDefs.h"
@@ -24,6 +26,7 @@ namespace {
 
 // Declared in the reverse order of their destruction at unload: what start-up built last
 // goes first, as in XPluginStop.
+TCASTraffic TrafficEngine;
 std::optional<PluginMenu> ConfigMenu;
 int ConfigMenuItem = -1;
 std::optional<ConfigurationCommands> ConfigCommands;
@@ -48,6 +51,7 @@ void EnableFeatureIfAvailable(const char* feature)
 
 float PluginFlightLoop(float, float, int, void*)
 {
+    TrafficEngine.update();
     return -1.0f;  // again next frame
 }
 
@@ -58,6 +62,12 @@ bool RunGuardedStartup(StartupRollback& rollback)
     try {
         // The engine, XPMP2 and the status window start here, in this order: the window
         // binds the engine's published datarefs by name.
+        rollback.add([] {
+            TrafficEngine.shutdown();
+            TrafficEngine.destroyDataRefs();
+        });
+        TrafficEngine.init();
+        TrafficEngine.initXPMP2(PluginFolder() + "Resources");
         rollback.commit();
         return true;
     } catch (const std::exception& error) {
@@ -115,6 +125,9 @@ PLUGIN_API void XPluginStop()
     FrameFlightLoop.reset();
     ConfigCommands.reset();
     ConfigMenu.reset();
+    TrafficEngine.saveConfig();
+    TrafficEngine.shutdown();
+    TrafficEngine.destroyDataRefs();
     spdlog::info("{} shutting down", kPluginName);
     ShutdownLogging();
 }
@@ -128,6 +141,21 @@ PLUGIN_API int XPluginEnable()
 PLUGIN_API void XPluginDisable()
 {
     spdlog::info("{} disabled", kPluginName);
+    TrafficEngine.saveConfig();
+    TrafficEngine.releaseTcasControl();
 }
 
-PLUGIN_API void XPluginReceiveMessage(XPLMPluginID, int, void*) {}
+PLUGIN_API void XPluginReceiveMessage(XPLMPluginID from, int message, void*)
+{
+    switch (message) {
+    case XPLM_MSG_AIRPORT_LOADED:
+        TrafficEngine.removeAllTraffic();
+        break;
+    case XPLM_MSG_RELEASE_PLANES:
+        // The sender is the plug-in that wants the AI aircraft.
+        TrafficEngine.yieldTcasControl(from);
+        break;
+    default:
+        break;
+    }
+}

@@ -28,9 +28,19 @@ protected:
     std::string pluginLog() const { return ReadFile(pluginFolder_ / "Selvara.log"); }
     std::string xplaneLog() const { return ReadFile(root_.logTxt()); }
 
+    // The frame's own lines of the logger: the traffic engine's lines ("TCASTraffic: ...")
+    // come between them and are checked with the engine.
     static std::vector<std::string> SelvaraLines(const std::string& text)
     {
-        return LinesContaining(text, "] [Selvara] [");
+        std::vector<std::string> lines = LinesContaining(text, "] [Selvara] [");
+        std::erase_if(lines, [](const std::string& line) { return line.find("] TCASTraffic: ") != std::string::npos; });
+        return lines;
+    }
+    static std::string SelvaraText(const std::string& text)
+    {
+        std::string joined;
+        for (const std::string& line : SelvaraLines(text)) joined += line + "\n";
+        return joined;
     }
 
     selvara_test::TempXPlaneRoot root_{"frame-e2e"};
@@ -48,7 +58,7 @@ TEST_F(PluginEndToEndTest, StartsAndStopsInOrderWritingEveryLineToAllThreeDestin
 
     const std::vector<std::string> lines = SelvaraLines(pluginLog());
     ASSERT_EQ(lines.size(), kLifecycle.size()) << pluginLog();
-    const std::vector<int> order = LineOrder(pluginLog(), kLifecycle);
+    const std::vector<int> order = LineOrder(SelvaraText(pluginLog()), kLifecycle);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_NE(lines[0].find("spdlog file path: " + (pluginFolder_ / "Selvara.log").string()), std::string::npos);
     const std::regex kLine(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] \[Selvara\] \[INFO\] .+$)");
@@ -69,7 +79,7 @@ TEST_F(PluginEndToEndTest, AnswersTheConfigurationCommandsInEveryPhase)
     const auto result = run({"--seconds", "2", "--command", "quorl/configuration/show@0.2", "--command",
                              "quorl/configuration/toggle@0.5", "--command", "quorl/configuration/hide@1.0"});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(LineOrder(pluginLog(), kLifecycle), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(LineOrder(SelvaraText(pluginLog()), kLifecycle), (std::vector<int>{0, 1, 2, 3, 4}));
     // xpsim ends a run with an error for a command nobody created.
     EXPECT_TRUE(LinesContaining(xplaneLog(), "xpsim: error").empty()) << xplaneLog();
     EXPECT_TRUE(LinesContaining(xplaneLog(), "left registered").empty()) << xplaneLog();

@@ -96,8 +96,15 @@ TEST_F(PluginLifecycleTest, StopsLeavingNothingRegisteredAndLogsEveryStepInOrder
     sim().removePlugin(id_);
     EXPECT_TRUE(LinesContaining(sim().log(), "left registered").empty()) << sim().log();
 
-    const std::vector<std::string> steps{"[INFO] spdlog file path: ", "[INFO] Selvara starting up",
-                                         "[INFO] Selvara enabled", "[INFO] Selvara disabled",
+    // The engine starts inside start-up (here without the kit's resources), and saves its
+    // settings when disabled and again when stopped.
+    const std::vector<std::string> steps{"[INFO] spdlog file path: ",
+                                         "[INFO] Selvara starting up",
+                                         "[WARNING] TCASTraffic: XPMP2 initialization failed",
+                                         "[INFO] Selvara enabled",
+                                         "[INFO] Selvara disabled",
+                                         "[INFO] TCASTraffic: saved configuration to ",
+                                         "[INFO] TCASTraffic: saved configuration to ",
                                          "[INFO] Selvara shutting down"};
     for (const std::string& text : {pluginLog(), sim().log()}) {
         const std::vector<int> order = LineOrder(text, steps);
