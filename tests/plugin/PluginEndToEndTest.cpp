@@ -102,4 +102,26 @@ TEST_F(PluginEndToEndTest, UnwritableLogFileStillLogsToStandardOutputAndXPlanesL
     EXPECT_TRUE(std::filesystem::is_directory(pluginFolder_ / "Selvara.log"));
 }
 
+TEST_F(PluginEndToEndTest, FailedStartReportsTheErrorAndLeavesNothingRegistered)
+{
+    // Datarefs the start-up binds; without any one of them the plug-in cannot start.
+    for (const char* missing : {"sim/time/total_running_time_sec", "sim/flightmodel/position/latitude",
+                                "sim/cockpit2/tcas/indicators/tcas_alert"}) {
+        SCOPED_TRACE(missing);
+        const auto result = run({"--seconds", "1", "--without-dataref", missing});
+        // xpsim reports a plug-in that did not start as an error of the run.
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        const std::string error = std::string("] [ERROR] Selvara: failed to initialize: Invalid DataRef: ") + missing;
+        for (const std::string& text : {pluginLog(), xplaneLog(), result.out}) {
+            const std::vector<std::string> lines = SelvaraLines(text);
+            ASSERT_FALSE(lines.empty()) << text;
+            EXPECT_TRUE(lines.back().ends_with(error.substr(1))) << lines.back();
+            EXPECT_TRUE(LinesContaining(text, "Selvara enabled").empty()) << text;
+        }
+        EXPECT_FALSE(LinesContaining(xplaneLog(), "XPluginStart returned 0").empty()) << xplaneLog();
+        // The simulator names whatever a plug-in it unloads left behind.
+        EXPECT_TRUE(LinesContaining(xplaneLog(), "left registered").empty()) << xplaneLog();
+    }
+}
+
 }  // namespace
