@@ -17,6 +17,8 @@ constexpr double kMinCrossMps = 1e-6;
 // Within this angle of parallel the crossing point is ill-conditioned.
 const double kParallelSine = std::sin(1.0 * kDegToRad);
 constexpr double kMinParallelOwnSpeedMps = 1.0;
+// Below this relative speed the offset keeps its configured direction.
+constexpr double kMinRelativeSpeedMps = 0.1;
 
 Intercept Commanded(FlatVector intruder, FlatVector aim, FlatVector ownVelocity, FlatVector track,
                     double timeSec, double wantedSpeedMps)
@@ -42,6 +44,21 @@ FlatVector DirectionOf(double bearingDeg)
     return {BearingToLocalX(bearingDeg, 1.0), BearingToLocalZ(bearingDeg, 1.0)};
 }
 
+double BearingOf(FlatVector v)
+{
+    return WrapHeading360(std::atan2(v.x, -v.z) * kRadToDeg);
+}
+
+FlatVector ClosestPointOffset(double offsetM, double directionDeg, FlatVector relativeVelocity)
+{
+    const FlatVector wanted = DirectionOf(directionDeg);
+    const double speed = Length(relativeVelocity);
+    if (!(speed > kMinRelativeSpeedMps)) return wanted * offsetM;
+    FlatVector across{-relativeVelocity.z / speed, relativeVelocity.x / speed};
+    if (Dot(across, wanted) < 0.0) across = across * -1.0;
+    return across * offsetM;
+}
+
 StartPoint SolveStartPoint(const TargetConfig& config, const OwnMotion& own, WorldToLocalFn worldToLocal)
 {
     const double timeSpeed = std::max(kMinTimeSpeedMps, own.groundSpeedMps);
@@ -49,8 +66,11 @@ StartPoint SolveStartPoint(const TargetConfig& config, const OwnMotion& own, Wor
     result.trackDeg = WrapHeading360(double(config.bearingDeg) + own.trueHeadingDeg + 180.0);
     result.speedMps = std::max(kMinIntruderSpeedKt, double(config.speedKt)) * kMpsPerKnot;
     const double targetRange = double(config.distanceNm) * kMetresPerNm;
-    const double offsetDirection = WrapHeading360(double(config.lateralOffsetDirDeg) + own.trackDeg);
     const double offset = double(config.lateralOffsetFt) * kMetresPerFoot;
+    const FlatVector relativeVelocity =
+        DirectionOf(result.trackDeg) * result.speedMps - DirectionOf(own.trackDeg) * own.groundSpeedMps;
+    const double offsetDirection = BearingOf(
+        ClosestPointOffset(1.0, WrapHeading360(double(config.lateralOffsetDirDeg) + own.trackDeg), relativeVelocity));
     const double backwards = WrapHeading360(result.trackDeg + 180.0);
 
     double distance = targetRange;

@@ -22,8 +22,15 @@ inline double Dot(FlatVector a, FlatVector b) { return a.x * b.x + a.z * b.z; }
 // a × b = ax·bz − az·bx.
 inline double Cross(FlatVector a, FlatVector b) { return a.x * b.z - a.z * b.x; }
 double Length(FlatVector a);
-// Unit vector of a bearing (degrees true).
+// Unit vector of a bearing (degrees true), and the bearing of a vector.
 FlatVector DirectionOf(double bearingDeg);
+double BearingOf(FlatVector v);
+
+// Where the intruder is to pass the own aircraft: `offsetM` away at the closest point. Two
+// straight tracks come closest where their separation is square to the relative motion, so
+// the offset is laid across the relative velocity, on the side the configured direction
+// points to; an offset along the direction itself would be passed more closely than set.
+FlatVector ClosestPointOffset(double offsetM, double directionDeg, FlatVector relativeVelocity);
 
 // Commanded intruder speeds stay between 100 and 550 kt.
 inline constexpr double kMinCommandSpeedMps = 51.44444444444445;
@@ -55,7 +62,8 @@ struct StartPoint {
 };
 
 // Rescales the meeting time until the start point lies within 0.1 nm of the configured range
-// (at most ten evaluations; the last one is used when none converges).
+// (at most ten evaluations; the last one is used when none converges). The meeting point lies
+// the configured lateral offset from where the own aircraft will be (see ClosestPointOffset).
 StartPoint SolveStartPoint(const TargetConfig& config, const OwnMotion& own, WorldToLocalFn worldToLocal);
 
 // Extra seconds the planned meeting is pushed back when the TA-to-RA interval is stretched to

@@ -112,10 +112,7 @@ void TCASTraffic::update()
     }
 
     if (tcasHolding && frameStep > 0.0f) {
-        // Only a spawn creates a slot's state; a slot without one has nothing to fly.
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (targetStates[slot]) updateTarget(slot, activeSlots, frameStep);
-        }
+        for (int slot = 0; slot < kSlotCount; ++slot) updateTarget(slot, activeSlots, frameStep);
         // The fighter is spawned, flown and removed there, so it runs whether or not one exists.
         updateFighter(frameStep);
     }

@@ -215,6 +215,12 @@ private:
     TargetConfig targetConfig(int slot) const;
     void spawnTarget(int slot, const std::string& reason, const TargetConfig& config);
     void updateTarget(int slot, int activeSlots, float frameStep);
+    bool takeRepositionRequest(int slot);
+    bool settingsFlyable(int slot, const TargetConfig& config, float extendSec, float raRateFpm);
+    void flyTarget(int slot, float frameStep, float extendSec, float raRateFpm);
+    void discardTarget(int slot);
+    void endEncounter(int slot, double pastMeetingSec);
+    bool collides(int slot, double rangeM, double verticalSepFt) const;
     FighterConfig fighterConfig() const;
     void spawnFighter(const std::string& reason, const FighterConfig& config);
     void updateFighter(float frameStep);
@@ -227,6 +233,8 @@ private:
     // 2-6
     std::array<std::optional<TargetState>, kSlotCount> targetStates;
     std::array<std::optional<double>, kSlotCount> respawnAfter;
+    // Slots whose settings are not finite numbers, logged once until they are again.
+    std::array<bool, kSlotCount> unflyableSlots{};
     std::array<std::unique_ptr<TCASIntruderAircraft>, kSlotCount> targetAircraft;
     std::optional<FighterState> fighterState;
     std::unique_ptr<TCASIntruderAircraft> fighterAircraft;

@@ -112,6 +112,31 @@ TEST(Intercept, ParallelLinesApartReportTheirDistanceAsMiss)
     EXPECT_NEAR(i.missM, 3000.0, 1e-6);
 }
 
+struct AcrossCase {
+    const char* name;
+    double directionDeg;
+    FlatVector relativeVelocity;
+    FlatVector expected;  // unit vector
+};
+
+class ClosestPointOffsetTest : public testing::TestWithParam<AcrossCase> {};
+
+TEST_P(ClosestPointOffsetTest, LiesAcrossTheRelativeMotionOnTheConfiguredSide)
+{
+    const FlatVector offset = ClosestPointOffset(300.0, GetParam().directionDeg, GetParam().relativeVelocity);
+    EXPECT_NEAR(offset.x, GetParam().expected.x * 300.0, 1e-9);
+    EXPECT_NEAR(offset.z, GetParam().expected.z * 300.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosestPointOffsetTest,
+    testing::Values(AcrossCase{"AbeamOfAHeadOnPass", 180, {-200, 0}, {0, 1}},
+                    AcrossCase{"OtherSide", 0, {-200, 0}, {0, -1}},
+                    AcrossCase{"CrossingBehind", 180, {-100, -100}, {-M_SQRT1_2, M_SQRT1_2}},
+                    AcrossCase{"CrossingAhead", 90, {-100, -100}, {M_SQRT1_2, -M_SQRT1_2}},
+                    AcrossCase{"NoRelativeMotionKeepsTheDirection", 90, {0, 0}, {1, 0}}),
+    CaseName());
+
 TEST(VerticalSpeed, AimsAtTheOwnAltitudePredictedForTheMeetingPlusTheOffset)
 {
     // Own climbing at 10 m/s, 100 s to go, offset 500 ft, both at 3000 m now.

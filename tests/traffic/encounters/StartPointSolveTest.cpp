@@ -80,11 +80,19 @@ TEST_P(StartPointGeometryTest, BothReachTheMeetingTogether)
     EXPECT_NEAR(plan.trackDeg, WrapHeading360(c.bearingDeg + c.ownHeadingDeg + 180.0), 1e-9);
     EXPECT_NEAR(plan.speedMps, c.speedKt * kMpsPerKnot, 1e-9);
 
-    const FlatVector ownThen = ownStart + DirectionOf(own.trackDeg) * (own.groundSpeedMps * plan.meetTimeSec);
+    const FlatVector ownVelocity = DirectionOf(own.trackDeg) * own.groundSpeedMps;
+    const FlatVector relativeVelocity = DirectionOf(plan.trackDeg) * plan.speedMps - ownVelocity;
+    const FlatVector ownThen = ownStart + ownVelocity * plan.meetTimeSec;
     const FlatVector intruderThen = start + DirectionOf(plan.trackDeg) * (plan.speedMps * plan.meetTimeSec);
+    const FlatVector apart = intruderThen - ownThen;
     const double offsetM = std::max(0.0f, c.offsetFt) * kMetresPerFoot;
-    const FlatVector wanted = DirectionOf(c.offsetDirDeg + own.trackDeg) * offsetM;
-    EXPECT_LT(Length(intruderThen - ownThen - wanted), 60.0);
+    // The meeting is the closest point: apart by the offset, across the relative motion, on
+    // the configured side.
+    EXPECT_NEAR(Length(apart), offsetM, 60.0);
+    if (offsetM > 0.0) {
+        EXPECT_LT(std::fabs(Dot(apart, relativeVelocity)) / Length(relativeVelocity), 60.0);
+        EXPECT_GT(Dot(apart, DirectionOf(c.offsetDirDeg + own.trackDeg)), 0.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GeometryCase{"HeadOn", 10, 0, 250, 0, 0, 90, 130},
                     GeometryCase{"FromTheLeftFlyingNorth", 8, 270, 400, 0, 0, 0, 120},
                     GeometryCase{"OffsetToTheRight", 12, 45, 300, 90, 2000, 90, 130},
+                    GeometryCase{"HeadOnPassingAbeam", 10, 0, 250, 270, 1000, 90, 130},
+                    GeometryCase{"CrossingPassingAhead", 12, 90, 300, 0, 3000, 90, 130},
                     GeometryCase{"OffsetBehind", 12, 300, 200, 180, 1500, 200, 110},
                     GeometryCase{"NegativeOffsetIsNone", 12, 45, 300, 90, -500, 90, 130},
                     GeometryCase{"Overtaking", 3, 180, 400, 0, 0, 30, 100}),

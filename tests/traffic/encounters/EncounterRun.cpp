@@ -1,0 +1,152 @@
+#include "EncounterRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <regex>
+#include <stdexcept>
+
+#include "support/PluginInstall.h"
+#include "support/TempXPlaneRoot.h"
+#include "support/TextFiles.h"
+#include "support/XpsimRun.h"
+
+namespace encounter_test {
+namespace {
+
+constexpr double kMetresPerFoot = 0.3048;
+
+void WriteText(const std::filesystem::path& file, const std::string& text)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string Number(double value)
+{
+    std::string text = std::to_string(value);
+    return text;
+}
+
+std::vector<PlannedSpawn> SpawnsIn(const std::string& out)
+{
+    static const std::regex spawn(
+        R"(TCASTraffic: target (\d+) spawn \(([^)]*)\) .* t_meet=(-?\d+)s extra_dwell=(-?\d+)s)");
+    std::vector<PlannedSpawn> spawns;
+    for (const std::string& line : selvara_test::LinesContaining(out, "TCASTraffic: target ")) {
+        std::smatch m;
+        if (!std::regex_search(line, m, spawn)) continue;
+        spawns.push_back({std::stoi(m[1]), m[2], std::stod(m[3]), std::stod(m[4])});
+    }
+    return spawns;
+}
+
+std::vector<int> IntruderIds(const std::vector<TracedFrame>& frames)
+{
+    std::vector<int> ids;
+    for (const TracedFrame& frame : frames) {
+        for (const TracedTarget& target : frame.targets) {
+            if (target.ssrMode != 7) continue;
+            if (std::find(ids.begin(), ids.end(), target.modeS) == ids.end()) ids.push_back(target.modeS);
+        }
+    }
+    return ids;
+}
+
+double AltitudeAt(const std::vector<TracedFrame>& frames, int modeS, double t, bool own)
+{
+    for (const TracedFrame& frame : frames) {
+        if (frame.t + 1e-9 < t) continue;
+        if (own) return frame.ownElevM;
+        if (const TracedTarget* target = frame.target(modeS)) return target->eleM;
+    }
+    throw std::runtime_error("no trace frame at t=" + Number(t));
+}
+
+}  // namespace
+
+EncounterRun FlyEncounter(const EncounterSetup& setup)
+{
+    selvara_test::TempXPlaneRoot root("encounter-" + setup.name);
+    selvara_test::PluginInstall install;
+    install.resourceFolder = selvara_test::KitResourceFolder();
+    install.cslFolder = selvara_test::KitTestCslFolder();
+    selvara_test::InstallPlugin(root.path(), install);
+
+    const std::filesystem::path scenario = root.path() / "scenario.txt";
+    const std::filesystem::path trace = root.path() / "trace.jsonl";
+    WriteText(scenario, setup.scenario);
+    std::vector<std::string> args = {"--seconds", Number(setup.seconds), "--fps", Number(setup.fps),
+                                     "--scenario", scenario.string(), "--trace", trace.string()};
+    if (!setup.own.empty()) {
+        args.push_back("--own");
+        args.push_back(setup.own);
+    }
+    for (const std::string& name : setup.traceDatarefs) {
+        args.push_back("--trace-dataref");
+        args.push_back(name);
+    }
+
+    const selvara_test::RunResult result = selvara_test::RunXpsim(root.path(), args, std::chrono::seconds(300));
+    EncounterRun run;
+    run.exitCode = result.exitCode;
+    run.out = result.out + result.err;
+    run.frames = ReadTrace(trace);
+    run.spawns = SpawnsIn(result.out);
+    run.intruderIds = IntruderIds(run.frames);
+    return run;
+}
+
+Observed Observe(const std::vector<TracedFrame>& frames, int modeS)
+{
+    Observed seen;
+    seen.modeS = modeS;
+    double best = std::numeric_limits<double>::infinity();
+    bool first = true;
+    std::string previous;
+    for (const TracedFrame& frame : frames) {
+        const TracedTarget* target = frame.target(modeS);
+        if (!target) continue;
+        if (first) seen.firstT = frame.t;
+        first = false;
+        seen.lastT = frame.t;
+        const double range = std::hypot(target->x - frame.ownX, target->z - frame.ownZ);
+        if (range < best) {
+            best = range;
+            seen.cpaT = frame.t;
+            seen.cpaRangeFt = range / kMetresPerFoot;
+            seen.cpaVerticalFt = (target->eleM - frame.ownElevM) / kMetresPerFoot;
+        }
+        const auto it = frame.advisories.find(modeS);
+        const std::string level = it == frame.advisories.end() ? "" : it->second;
+        const bool ta = !level.empty();
+        const bool ra = level == "RA";
+        const bool wasTa = !previous.empty();
+        const bool wasRa = previous == "RA";
+        if (ta && !wasTa && !seen.taStart) seen.taStart = frame.t;
+        if (!ta && wasTa && seen.taStart && !seen.taEnd) seen.taEnd = frame.t;
+        if (ra && !wasRa) {
+            ++seen.raStarts;
+            if (!seen.raStart) seen.raStart = frame.t;
+        }
+        if (!ra && wasRa && seen.raStart && !seen.raEnd) seen.raEnd = frame.t;
+        previous = level;
+    }
+    if (first) throw std::runtime_error("mode-S id " + std::to_string(modeS) + " never appears in the trace");
+    return seen;
+}
+
+double VerticalSpeedFpm(const std::vector<TracedFrame>& frames, int modeS, double from, double to)
+{
+    const double climbM = AltitudeAt(frames, modeS, to, false) - AltitudeAt(frames, modeS, from, false);
+    return climbM / kMetresPerFoot / (to - from) * 60.0;
+}
+
+double OwnAboveIntruderFt(const std::vector<TracedFrame>& frames, int modeS, double t)
+{
+    return (AltitudeAt(frames, modeS, t, true) - AltitudeAt(frames, modeS, t, false)) / kMetresPerFoot;
+}
+
+}  // namespace encounter_test

@@ -1,0 +1,59 @@
+#pragma once
+// One encounter flown end to end: the built plug-in installed into a fresh X-Plane folder with
+// the kit's resources and our test CSL package, xpsim run with a scenario and a trace, and
+// what the stand-in's TCAS and trace show about each intruder.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TraceReader.h"
+
+namespace encounter_test {
+
+struct EncounterSetup {
+    std::string name;         // names the temporary X-Plane folder
+    std::string own = "";     // xpsim --own, e.g. "alt_ft=3000,gs_kt=250"
+    double seconds = 200.0;
+    double fps = 30.0;
+    std::string scenario;     // scenario file text
+    std::vector<std::string> traceDatarefs;
+};
+
+// What the plug-in's spawn line says about one spawn.
+struct PlannedSpawn {
+    int intruder = 0;
+    std::string reason;
+    double meetTimeSec = 0.0;  // t_meet, whole seconds
+    double dwellSec = 0.0;
+};
+
+struct EncounterRun {
+    int exitCode = -1;
+    std::string out;  // xpsim's and the plug-in's console
+    std::vector<TracedFrame> frames;
+    std::vector<PlannedSpawn> spawns;
+    std::vector<int> intruderIds;  // mode-S ids of TA/RA-capable targets, in order of appearance
+};
+
+EncounterRun FlyEncounter(const EncounterSetup& setup);
+
+// One intruder's encounter as the trace and the stand-in's TCAS saw it.
+struct Observed {
+    int modeS = 0;
+    double firstT = 0.0, lastT = 0.0;
+    double cpaT = 0.0;
+    double cpaRangeFt = 0.0;
+    double cpaVerticalFt = 0.0;  // intruder above own, at the closest point
+    std::optional<double> taStart, raStart;
+    std::optional<double> taEnd, raEnd;  // first end after the first start
+    int raStarts = 0;
+};
+
+Observed Observe(const std::vector<TracedFrame>& frames, int modeS);
+
+// The intruder's climb rate between two times (ft/min), from its traced altitude.
+double VerticalSpeedFpm(const std::vector<TracedFrame>& frames, int modeS, double from, double to);
+// Own altitude minus intruder altitude at a time, in feet.
+double OwnAboveIntruderFt(const std::vector<TracedFrame>& frames, int modeS, double t);
+
+}  // namespace encounter_test

@@ -1,0 +1,84 @@
+// Planning one intruder: the settings of its slot, where it must start to meet the own
+// aircraft as configured, and its model aircraft.
+#include <algorithm>
+
+#include <spdlog/spdlog.h>
+
+#include "XPLMGraphics.h"
+#include "XPMPMultiplayer.h"
+#include "AircraftCreation.h"
+#include "EncounterGeometry.h"
+#include "TCASTraffic.h"
+#include "Units.h"
+
+namespace {
+
+float ElementOf(const std::optional<PublishedDataRef<std::vector<float>>>& ref, int slot)
+{
+    return ref ? ref->getAt(slot) : 0.0f;
+}
+
+std::string TextOf(const std::optional<PublishedDataRef<std::string>>& ref)
+{
+    return ref ? ref->get() : std::string();
+}
+
+}  // namespace
+
+TargetConfig TCASTraffic::targetConfig(int slot) const
+{
+    const SettingsRefs& s = settings;
+    TargetConfig config;
+    config.distanceNm = ElementOf(s.distanceNm, slot);
+    config.bearingDeg = ElementOf(s.bearingDeg, slot);
+    config.altitudeOffsetFt = ElementOf(s.altitudeOffsetFt, slot);
+    config.speedKt = ElementOf(s.speedKt, slot);
+    config.lateralOffsetDirDeg = ElementOf(s.lateralOffsetDirDeg, slot);
+    config.lateralOffsetFt = ElementOf(s.lateralOffsetFt, slot);
+    if (slot >= 0 && slot < kSlotCount) {
+        config.icaoType = TextOf(s.intruderIcaoType[slot]);
+        config.airline = TextOf(s.intruderAirline[slot]);
+    }
+    return config;
+}
+
+void TCASTraffic::spawnTarget(int slot, const std::string& reason, const TargetConfig& config)
+{
+    const int number = slot + 1;
+    OwnMotion own;
+    own.position = {ownLatitudeDeg, ownLongitudeDeg};
+    own.trueHeadingDeg = ownTrueHeadingDeg;
+    own.trackDeg = ownTrackDeg();
+    own.groundSpeedMps = ownGroundSpeedMps;
+    own.elevationM = ownElevationFt * kMetresPerFoot;
+    own.localX = ownLocalX;
+    own.localZ = ownLocalZ;
+    const StartPoint plan = SolveStartPoint(config, own, &XPLMWorldToLocal);
+
+    const TcasSensitivityRow& row = TcasSensitivityTable::rowFor(ownElevationFt);
+    const double dwell = settings.taToRaExtendSec ? ExtensionDwellSec(settings.taToRaExtendSec->getAt(slot), row) : 0.0;
+
+    spdlog::info("TCASTraffic: target {} spawn ({}) dist={:.1f}nm brg={:.0f}deg spd={:.0f}kt t_meet={:.0f}s "
+                 "extra_dwell={:.0f}s own_gs={:.0f}kt",
+                 number, reason, config.distanceNm, config.bearingDeg, config.speedKt, plan.meetTimeSec, dwell,
+                 std::max(5.0, double(ownGroundSpeedMps)) / kMpsPerKnot);
+    spdlog::info("TCASTraffic: target {} ICAOvalid={} type='{}' airline='{}'", number,
+                 XPMPIsICAOValid(config.icaoType.c_str()), config.icaoType, config.airline);
+
+    TargetState& state = targetStates[slot].emplace();
+    state.latitudeDeg = plan.position.latitudeDeg;
+    state.longitudeDeg = plan.position.longitudeDeg;
+    state.trackDeg = plan.trackDeg;
+    state.speedMps = plan.speedMps;
+    state.meetTimeSec = plan.meetTimeSec + dwell;
+    state.extensionDwellSec = dwell;
+    state.spawnTimeSec = simTimeSec;
+    state.altitudeM = ownAltitudeM;
+    state.modeSId = takeModeSId();
+    state.config = config;
+    intruderStatus.unreachableCountdownSec[slot] = -1.0f;
+
+    // The kit must forget the old plane before the new one registers.
+    targetAircraft[slot].reset();
+    targetAircraft[slot] = CreateIntruderAircraft(number, config.icaoType, config.airline, state.modeSId);
+}

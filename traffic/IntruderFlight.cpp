@@ -1,0 +1,289 @@
+// The per-frame step of one intruder slot: whether it flies, when it is spawned again, how it
+// is steered to still meet the own aircraft as that manoeuvres, its status values, its pose,
+// and the end of its encounter.
+#include <cmath>
+#include <limits>
+
+#include <spdlog/spdlog.h>
+
+#include "XPLMGraphics.h"
+#include "EncounterGeometry.h"
+#include "TaRaShaping.h"
+#include "TCASTraffic.h"
+#include "Units.h"
+
+namespace {
+
+constexpr double kUnreachableMissM = 1852.0;
+constexpr double kDiscardAfterSec = 20.0;
+constexpr double kRespawnDelaySec = 5.0;
+constexpr double kEndPastMeetingSec = 20.0;
+
+double Lag(double frameStepSec)
+{
+    return 1.0 - std::exp(-frameStepSec);
+}
+
+void LogStretch(int number, const StretchOutcome& stretch, double extendSec, const TcasSensitivityRow& row,
+                double speedMps)
+{
+    if (stretch.entered) {
+        spdlog::info("TCASTraffic: target {} entering TA band, stretching TA-to-RA to {:.0f}s (native {:.0f}s)",
+                     number, extendSec, row.nativeTaToRaSec());
+    }
+    if (stretch.completed) {
+        spdlog::info("TCASTraffic: target {} TA-to-RA ramp complete, freezing at {:.0f}kt", number,
+                     speedMps / kMpsPerKnot);
+    }
+    if (stretch.abandoned) {
+        spdlog::info("TCASTraffic: target {} TA-to-RA ramp can't achieve {:.0f}kt at this geometry (coeffS={:.3f}) "
+                     "-- abandoning extension, reverting to normal correction",
+                     number, stretch.abandonSpeedMps / kMpsPerKnot, stretch.coeffS);
+    }
+}
+
+}  // namespace
+
+void TCASTraffic::updateTarget(int slot, int activeSlots, float frameStep)
+{
+    const bool active = modelsInstalled && settings.enabled && slot < activeSlots && settings.enabled->getAt(slot) == 1;
+    if (!active) {
+        if (targetStates[slot]) clearTarget(slot);
+        return;
+    }
+
+    const bool repositionTaken = takeRepositionRequest(slot);
+    const TargetConfig config = targetConfig(slot);
+    const float extendSec = settings.taToRaExtendSec ? settings.taToRaExtendSec->getAt(slot) : 0.0f;
+    const float raRateFpm = settings.raRateFpm ? settings.raRateFpm->get() : 0.0f;
+    if (!settingsFlyable(slot, config, extendSec, raRateFpm)) return;
+
+    if (targetStates[slot]) {
+        const TargetConfig& flown = targetStates[slot]->config;
+        if (repositionTaken) {
+            spawnTarget(slot, "reposition requested", config);
+        } else if (!(config == flown)) {
+            spdlog::info("TCASTraffic: target {} config changed: dist {:.2f}->{:.2f} brg {:.1f}->{:.1f} "
+                         "alt_off {:.1f}->{:.1f} spd {:.1f}->{:.1f}",
+                         slot + 1, flown.distanceNm, config.distanceNm, flown.bearingDeg, config.bearingDeg,
+                         flown.altitudeOffsetFt, config.altitudeOffsetFt, flown.speedKt, config.speedKt);
+            spawnTarget(slot, "config changed", config);
+        }
+    } else {
+        if (respawnAfter[slot] && simTimeSec < *respawnAfter[slot]) return;
+        respawnAfter[slot].reset();
+        spawnTarget(slot, "no active target", config);
+    }
+    flyTarget(slot, frameStep, extendSec, raRateFpm);
+}
+
+bool TCASTraffic::takeRepositionRequest(int slot)
+{
+    if (!settings.repositionRequested || settings.repositionRequested->getAt(slot) == 0) return false;
+    setArrayElement(settings.repositionRequested, slot, 0);
+    return true;
+}
+
+// A setting that is not a finite number (any plug-in or a hand-edited file can write one) would
+// never compare equal, so it would respawn the intruder every frame, and it would hand
+// non-finite positions to the kit. Such a slot does not fly until its settings are finite.
+bool TCASTraffic::settingsFlyable(int slot, const TargetConfig& config, float extendSec, float raRateFpm)
+{
+    if (config.allFinite() && std::isfinite(extendSec) && std::isfinite(raRateFpm)) {
+        if (unflyableSlots[slot]) {
+            unflyableSlots[slot] = false;
+            spdlog::info("TCASTraffic: target {} settings are finite again", slot + 1);
+        }
+        return true;
+    }
+    if (!unflyableSlots[slot]) {
+        unflyableSlots[slot] = true;
+        spdlog::warn("TCASTraffic: target {} has settings that are not finite numbers -- not flying it until "
+                     "they are",
+                     slot + 1);
+    }
+    if (targetStates[slot]) clearTarget(slot);
+    return false;
+}
+
+void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float raRateFpm)
+{
+    const int number = slot + 1;
+    TargetState& st = *targetStates[slot];
+    IntruderStatus& status = intruderStatus;
+    const double now = simTimeSec;
+    const double dt = frameStep;
+    const double elapsed = now - st.spawnTimeSec;
+
+    // Frame quantities, in the flat frame around the own aircraft.
+    const LocalOffset offset = LatLonToLocalOffset(st.latitudeDeg, st.longitudeDeg, ownLatitudeDeg, ownLongitudeDeg);
+    const FlatVector relative{offset.east, offset.south};
+    const double range0 = Length(relative);
+    const double track = ownTrackDeg();
+    const FlatVector ownVelocity = DirectionOf(track) * double(ownGroundSpeedMps);
+    const FlatVector direction = DirectionOf(st.trackDeg);
+    // The aim point: the own aircraft, or the point abeam of it where the closest approach is
+    // to be, across the present relative motion.
+    FlatVector aim;
+    const double lateralM = st.config.lateralOffsetFt * kMetresPerFoot;
+    if (lateralM > 0.0) {
+        const FlatVector across = ClosestPointOffset(1.0, WrapHeading360(st.config.lateralOffsetDirDeg + track),
+                                                     direction * st.speedMps - ownVelocity);
+        const GeoPoint a = DestinationPoint(ownLatitudeDeg, ownLongitudeDeg, BearingOf(across), lateralM);
+        const LocalOffset aimOffset = LatLonToLocalOffset(a.latitudeDeg, a.longitudeDeg, ownLatitudeDeg, ownLongitudeDeg);
+        aim = {aimOffset.east, aimOffset.south};
+    }
+    const TcasSensitivityRow& row = TcasSensitivityTable::rowFor(ownElevationFt);
+    const double tcpaPrev = status.timeToCpaSec[slot];
+
+    // TA-to-RA stretching sets the speed itself while its ramp runs.
+    StretchInputs stretchIn;
+    stretchIn.extendSec = extendSec;
+    stretchIn.ownAglFt = ownAglFt;
+    stretchIn.tcpaPrevSec = tcpaPrev;
+    stretchIn.nowSec = now;
+    stretchIn.frameStepSec = dt;
+    stretchIn.intruder = relative;
+    stretchIn.track = direction;
+    stretchIn.ownVelocity = ownVelocity;
+    const StretchOutcome stretch = StretchTaToRa(st, row, stretchIn);
+    LogStretch(number, stretch, extendSec, row, st.speedMps);
+    if (stretch.rampActive) status.unreachableCountdownSec[slot] = -1.0f;
+
+    const double plannedRemaining = st.meetTimeSec - st.extensionDwellSec - elapsed;
+    const Intercept intercept = SolveIntercept(relative, aim, ownVelocity, direction, plannedRemaining);
+
+    // Speed correction, or the countdown to discarding an intruder that never had a meeting course.
+    if (!stretch.rampActive && range0 > 0.0) {
+        if (intercept.missM > kUnreachableMissM) {
+            if (st.wasReachable) {
+                st.unreachableSince.reset();
+                status.unreachableCountdownSec[slot] = -1.0f;
+            } else {
+                if (!st.unreachableSince) {
+                    st.unreachableSince = now;
+                    spdlog::info("TCASTraffic: target {} can no longer reach the updated meeting point (would miss by "
+                                 "{:.2f}nm) -- keeping for {:.0f}s before discarding",
+                                 number, std::isinf(intercept.missM) ? -1.0 : intercept.missM / kMetresPerNm,
+                                 kDiscardAfterSec);
+                }
+                const double waited = now - *st.unreachableSince;
+                status.unreachableCountdownSec[slot] = static_cast<float>(std::max(0.0, kDiscardAfterSec - waited));
+                if (waited >= kDiscardAfterSec) {
+                    discardTarget(slot);
+                    return;
+                }
+            }
+        } else {
+            if (st.unreachableSince) {
+                spdlog::info("TCASTraffic: target {} reachable again, cancelling discard countdown", number);
+                st.unreachableSince.reset();
+            }
+            st.wasReachable = true;
+            status.unreachableCountdownSec[slot] = -1.0f;
+            if (!st.rampFrozen) st.speedMps += (intercept.speedMps - st.speedMps) * Lag(dt);
+        }
+    }
+
+    const GeoPoint moved = DestinationPoint(st.latitudeDeg, st.longitudeDeg, st.trackDeg, st.speedMps * dt);
+    st.latitudeDeg = moved.latitudeDeg;
+    st.longitudeDeg = moved.longitudeDeg;
+
+    // Vertical: escape, RA reaction, level, or towards the configured offset at the meeting.
+    const bool taOnly = settings.taOnly && settings.taOnly->getAt(slot) != 0;
+    if (StartTaOnlyFlyAway(st, row, {taOnly, tcpaPrev, ownAltitudeM, raRateFpm})) {
+        status.taOnlyFleeing[slot] = st.fleeSense > 0 ? 1 : 2;
+        spdlog::info("TCASTraffic: target {} TA-only: TA due ({:.0f}s), flying away at {:.0f}fpm", number,
+                     row.taTimeSec, std::fabs(FlyAwayVerticalSpeedMps(st, raRateFpm)) * kFpmPerMps);
+    }
+    const bool reacts = settings.raReactionEnabled && settings.raReactionEnabled->getAt(slot) == 1;
+    double verticalSpeed = 0.0;
+    if (st.taOnlyFleeing) {
+        verticalSpeed = FlyAwayVerticalSpeedMps(st, raRateFpm);
+        st.verticalSpeedMps = verticalSpeed;
+    } else if (reacts && st.raActive) {
+        verticalSpeed = raRateFpm * st.raSense * kMpsPerFpm;
+    } else if (st.raActive || st.raResolved) {
+        st.verticalSpeedMps = 0.0;
+    } else if (intercept.exists) {
+        verticalSpeed = VerticalSpeedToMeet(st.config.altitudeOffsetFt * kMetresPerFoot, ownVerticalSpeedMps,
+                                            ownAltitudeM, st.altitudeM, intercept.timeSec);
+        st.verticalSpeedMps = verticalSpeed;
+    } else {
+        verticalSpeed = st.verticalSpeedMps;
+    }
+    st.altitudeM += verticalSpeed * dt;
+
+    // Geometry as the simulator places the intruder.
+    double x = 0.0, y = 0.0, z = 0.0;
+    XPLMWorldToLocal(st.latitudeDeg, st.longitudeDeg, st.altitudeM, &x, &y, &z);
+    const FlatVector seen{x - ownLocalX, z - ownLocalZ};
+    const double range = Length(seen);
+    const double verticalSepFt = (st.altitudeM - ownAltitudeM) / kMetresPerFoot;
+    const double tcpa = TimeToClosestApproach(seen, direction * st.speedMps - ownVelocity);
+
+    status.rangeNm[slot] = static_cast<float>(range / kMetresPerNm);
+    status.verticalSepFt[slot] = static_cast<float>(verticalSepFt);
+    status.timeToCpaSec[slot] = std::isinf(tcpa) ? -1.0f : static_cast<float>(tcpa);
+    status.latitudeDeg[slot] = static_cast<float>(st.latitudeDeg);
+    status.longitudeDeg[slot] = static_cast<float>(st.longitudeDeg);
+    status.altitudeFt[slot] = static_cast<float>(st.altitudeM / kMetresPerFoot);
+    status.verticalSpeedFpm[slot] = static_cast<float>(verticalSpeed * kFpmPerMps);
+    status.headingDeg[slot] = static_cast<float>(st.trackDeg);
+    status.groundSpeedKt[slot] = static_cast<float>(st.speedMps / kMpsPerKnot);
+
+    if (collides(slot, range, verticalSepFt)) {
+        triggerCollisionFailures();
+        clearTarget(slot);
+        respawnAfter[slot] = now + kRespawnDelaySec;
+        return;
+    }
+
+    switch (UpdateRaState(st, row, {tcpa, std::fabs(verticalSepFt), ownAglFt, ownAltitudeM, taOnly})) {
+    case RaChange::Started:
+        status.raActive[slot] = 1;
+        status.raSense[slot] = st.raSense > 0 ? 1 : 2;
+        break;
+    case RaChange::Cleared:
+        spdlog::info("TCASTraffic: target {} RA cleared (clear of conflict)", number);
+        status.raActive[slot] = 0;
+        status.raSense[slot] = 0;
+        break;
+    case RaChange::None:
+        break;
+    }
+
+    if (TCASIntruderAircraft* aircraft = targetAircraft[slot].get()) {
+        aircraft->setKinematics(st.latitudeDeg, st.longitudeDeg, st.altitudeM / kMetresPerFoot,
+                                static_cast<float>(st.trackDeg), 0.0f, 0.0f, y, static_cast<float>(st.speedMps));
+        aircraft->applyNow();
+    }
+    status.rollDeg[slot] = 0.0f;
+
+    const double remaining = st.meetTimeSec - elapsed;
+    if (remaining < -kEndPastMeetingSec) endEncounter(slot, -remaining);
+}
+
+void TCASTraffic::discardTarget(int slot)
+{
+    const int autoRegenerate = settings.autoRegenerate ? settings.autoRegenerate->get() : 0;
+    spdlog::info("TCASTraffic: target {} discarded after {:.0f}s unreachable; auto_regenerate={}", slot + 1,
+                 kDiscardAfterSec, autoRegenerate);
+    clearTarget(slot);
+    respawnAfter[slot] = simTimeSec + kRespawnDelaySec;
+    if (autoRegenerate != 1) setArrayElement(settings.enabled, slot, 0);
+}
+
+void TCASTraffic::endEncounter(int slot, double pastMeetingSec)
+{
+    if (settings.autoRegenerate && settings.autoRegenerate->get() == 1) {
+        spdlog::info("TCASTraffic: target {} {:.0f}s past CPA, clearing for auto-regenerate", slot + 1, pastMeetingSec);
+        clearTarget(slot);
+        respawnAfter[slot] = simTimeSec + kRespawnDelaySec;
+        return;
+    }
+    spdlog::info("TCASTraffic: target {} {:.0f}s past CPA, auto_regenerate off -- deactivating", slot + 1,
+                 pastMeetingSec);
+    clearTarget(slot);
+    setArrayElement(settings.enabled, slot, 0);
+}
