@@ -1,6 +1,8 @@
 // The engine's side of the settings file: which datarefs a save writes and a load sets.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -139,6 +141,10 @@ void TCASTraffic::applyStoredSettings(const StoredSettings& stored)
 void TCASTraffic::loadConfig()
 {
     const std::string path = configFilePath();
+    // A folder or device in the file's place opens but reads as an empty file, which would
+    // reset every setting: it is as unreadable as a missing file.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return;
 

@@ -67,6 +67,14 @@ TEST_F(SettingsStoreTest, WithoutAFileTheInitialValuesStandAndNothingIsLogged)
     EXPECT_FALSE(fs::exists(iniPath()));
 }
 
+TEST_F(SettingsStoreTest, AFolderInTheFilesPlaceLoadsNothing)
+{
+    fs::create_directories(iniPath());
+    engine();
+    expectValues({{"quorl/config/num_targets", 1}, {"quorl/config/distance_nm", Floats({20.0f})}});
+    EXPECT_EQ(xplaneLog().find("loaded configuration"), std::string::npos);
+}
+
 struct LoadCase {
     const char* name;
     std::string file;
