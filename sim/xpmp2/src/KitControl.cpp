@@ -8,7 +8,8 @@ namespace XPMP2 {
 namespace {
 
 // What goes into flight_id: the flight number, else the registration, else the label.
-std::string FlightId(const Aircraft& aircraft)
+// A view, so reporting every frame copies nothing.
+std::string_view FlightId(const Aircraft& aircraft)
 {
     if (aircraft.acInfoTexts.flightNum[0])
         return aircraft.acInfoTexts.flightNum;

@@ -30,7 +30,7 @@ XPLMDataRef Find(const char* name, std::vector<std::string>& missing)
 
 }  // namespace
 
-std::array<char, 8> TargetText(const std::string& text)
+std::array<char, 8> TargetText(std::string_view text)
 {
     std::array<char, 8> bytes{};
     std::memcpy(bytes.data(), text.data(), std::min(text.size(), bytes.size() - 1));

@@ -2,6 +2,7 @@
 // The simulator's TCAS target arrays: 64 slots, slot 0 the user's own aircraft.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "XPLMDataAccess.h"
@@ -19,7 +20,7 @@ struct TargetRecord {
 };
 
 // Copies at most 7 characters, zero-padding the rest.
-std::array<char, 8> TargetText(const std::string& text);
+std::array<char, 8> TargetText(std::string_view text);
 
 class TcasTargets {
 public:
