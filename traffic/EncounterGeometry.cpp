@@ -126,10 +126,11 @@ Intercept SolveIntercept(FlatVector intruder, FlatVector aim, FlatVector ownVelo
 }
 
 double VerticalSpeedToMeet(double altitudeOffsetM, double ownVerticalSpeedMps, double ownAltitudeM,
-                           double altitudeM, double timeSec)
+                           double altitudeM, double timeSec, double leadSec)
 {
-    const double wanted = (altitudeOffsetM + ownVerticalSpeedMps * timeSec + ownAltitudeM - altitudeM) / timeSec;
-    return std::clamp(wanted, -kMaxVerticalSpeedMps, kMaxVerticalSpeedMps);
+    const double target = altitudeOffsetM + ownVerticalSpeedMps * timeSec + ownAltitudeM;
+    const double reachInSec = std::max(timeSec - leadSec, 1.0);
+    return std::clamp((target - altitudeM) / reachInSec, -kMaxVerticalSpeedMps, kMaxVerticalSpeedMps);
 }
 
 double TimeToClosestApproach(FlatVector relativePosition, FlatVector relativeVelocity)

@@ -87,9 +87,10 @@ Intercept SolveIntercept(FlatVector intruder, FlatVector aim, FlatVector ownVelo
                          double plannedRemainingSec);
 
 // Vertical speed that brings the intruder to the own altitude predicted for the meeting plus
-// the offset, within ±6000 ft/min.
+// the offset, within ±6000 ft/min. It gets there `leadSec` before the meeting (but never in
+// less than a second), so that it is level at its offset by the time its RA may hold it there.
 double VerticalSpeedToMeet(double altitudeOffsetM, double ownVerticalSpeedMps, double ownAltitudeM,
-                           double altitudeM, double timeSec);
+                           double altitudeM, double timeSec, double leadSec);
 
 // Range over closure rate; infinite unless the range closes faster than 1 m/s.
 double TimeToClosestApproach(FlatVector relativePosition, FlatVector relativeVelocity);

@@ -18,6 +18,8 @@ constexpr double kUnreachableMissM = 1852.0;
 constexpr double kDiscardAfterSec = 20.0;
 constexpr double kRespawnDelaySec = 5.0;
 constexpr double kEndPastMeetingSec = 20.0;
+// The intruder is level at its altitude offset this long before its RA is due.
+constexpr double kLevelBeforeRaSec = 2.0;
 
 double Lag(double frameStepSec)
 {
@@ -207,7 +209,8 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
         st.verticalSpeedMps = 0.0;
     } else if (intercept.exists) {
         verticalSpeed = VerticalSpeedToMeet(st.config.altitudeOffsetFt * kMetresPerFoot, ownVerticalSpeedMps,
-                                            ownAltitudeM, st.altitudeM, intercept.timeSec);
+                                            ownAltitudeM, st.altitudeM, intercept.timeSec,
+                                            row.raTimeSec + kLevelBeforeRaSec);
         st.verticalSpeedMps = verticalSpeed;
     } else {
         verticalSpeed = st.verticalSpeedMps;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 
 #include "support/PluginInstall.h"
@@ -26,8 +27,7 @@ void WriteText(const std::filesystem::path& file, const std::string& text)
 
 std::string Number(double value)
 {
-    std::string text = std::to_string(value);
-    return text;
+    return std::to_string(value);
 }
 
 std::vector<PlannedSpawn> SpawnsIn(const std::string& out)
@@ -97,6 +97,33 @@ EncounterRun FlyEncounter(const EncounterSetup& setup)
     run.spawns = SpawnsIn(result.out);
     run.intruderIds = IntruderIds(run.frames);
     return run;
+}
+
+EncounterSetup ScenarioSetup(const std::string& fileName, double seconds)
+{
+    const std::filesystem::path file = std::filesystem::path(SELVARA_SOURCE_DIR) / "sim" / "scenarios" / fileName;
+    EncounterSetup setup;
+    setup.name = file.stem().string();
+    setup.scenario = selvara_test::ReadFile(file);
+    if (setup.scenario.empty()) throw std::runtime_error("no scenario " + file.string());
+    setup.seconds = seconds;
+    for (const std::string& line : selvara_test::Lines(setup.scenario)) {
+        static const std::string header = "# xpsim: ";
+        if (line.rfind(header, 0) != 0) continue;
+        std::istringstream words(line.substr(header.size()));
+        std::string option, value;
+        while (words >> option >> value) {
+            if (option == "--own") setup.own = value;
+            if (option == "--seconds") setup.seconds = std::max(setup.seconds, std::stod(value));
+        }
+    }
+    return setup;
+}
+
+double EncounterRun::spawnTime(int modeS) const
+{
+    const double firstSeen = Observe(frames, modeS).firstT;
+    return frames.size() > 1 ? firstSeen - (frames[1].t - frames[0].t) : firstSeen;
 }
 
 Observed Observe(const std::vector<TracedFrame>& frames, int modeS)

@@ -28,6 +28,9 @@ struct PlannedSpawn {
 };
 
 struct EncounterRun {
+    // The plug-in spawned the intruder one frame before the trace first shows it.
+    double spawnTime(int modeS) const;
+
     int exitCode = -1;
     std::string out;  // xpsim's and the plug-in's console
     std::vector<TracedFrame> frames;
@@ -36,6 +39,10 @@ struct EncounterRun {
 };
 
 EncounterRun FlyEncounter(const EncounterSetup& setup);
+
+// A worked scenario of sim/scenarios: its text, and the xpsim options its "# xpsim:" lines
+// name (--own, and --seconds as a minimum over `seconds`).
+EncounterSetup ScenarioSetup(const std::string& fileName, double seconds = 60.0);
 
 // One intruder's encounter as the trace and the stand-in's TCAS saw it.
 struct Observed {

@@ -140,10 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VerticalSpeed, AimsAtTheOwnAltitudePredictedForTheMeetingPlusTheOffset)
 {
     // Own climbing at 10 m/s, 100 s to go, offset 500 ft, both at 3000 m now.
-    EXPECT_NEAR(VerticalSpeedToMeet(500 * kMetresPerFoot, 10.0, 3000.0, 3000.0, 100.0), 11.524, 1e-9);
-    EXPECT_NEAR(VerticalSpeedToMeet(0.0, 0.0, 3000.0, 3100.0, 50.0), -2.0, 1e-9);
-    EXPECT_DOUBLE_EQ(VerticalSpeedToMeet(0.0, 0.0, 3000.0, 1000.0, 10.0), kMaxVerticalSpeedMps);
-    EXPECT_DOUBLE_EQ(VerticalSpeedToMeet(0.0, 0.0, 1000.0, 3000.0, 10.0), -kMaxVerticalSpeedMps);
+    EXPECT_NEAR(VerticalSpeedToMeet(500 * kMetresPerFoot, 10.0, 3000.0, 3000.0, 100.0, 0.0), 11.524, 1e-9);
+    EXPECT_NEAR(VerticalSpeedToMeet(0.0, 0.0, 3000.0, 3100.0, 50.0, 0.0), -2.0, 1e-9);
+    EXPECT_DOUBLE_EQ(VerticalSpeedToMeet(0.0, 0.0, 3000.0, 1000.0, 10.0, 0.0), kMaxVerticalSpeedMps);
+    EXPECT_DOUBLE_EQ(VerticalSpeedToMeet(0.0, 0.0, 1000.0, 3000.0, 10.0, 0.0), -kMaxVerticalSpeedMps);
+}
+
+TEST(VerticalSpeed, ArrivesTheLeadAheadOfTheMeeting)
+{
+    // 500 ft to climb, 100 s to go, to be there 27 s early: 73 s of climb.
+    EXPECT_NEAR(VerticalSpeedToMeet(500 * kMetresPerFoot, 0.0, 3000.0, 3000.0, 100.0, 27.0), 152.4 / 73.0, 1e-9);
+    // Inside the lead it closes what is left within a second, and holds once there.
+    EXPECT_NEAR(VerticalSpeedToMeet(500 * kMetresPerFoot, 0.0, 3000.0, 3150.0, 20.0, 27.0), 2.4, 1e-9);
+    EXPECT_NEAR(VerticalSpeedToMeet(500 * kMetresPerFoot, 0.0, 3000.0, 3152.4, 20.0, 27.0), 0.0, 1e-9);
 }
 
 struct TauCase {

@@ -195,9 +195,10 @@ TracedFrame FrameOf(const Json& json)
     frame.ownGsMps = own["gs_mps"].number();
     frame.ownHpathDeg = own["hpath"].number();
     frame.tcasAlert = static_cast<int>(json["tcas_alert"].number());
-    for (const Json& t : json["targets"].array()) {
-        frame.targets.push_back({static_cast<int>(t["modeS"].number()), static_cast<int>(t["ssr_mode"].number()),
-                                 t["x"].number(), t["y"].number(), t["z"].number(), t["ele_m"].number()});
+    for (const Json& target : json["targets"].array()) {
+        frame.targets.push_back({static_cast<int>(target["modeS"].number()),
+                                 static_cast<int>(target["ssr_mode"].number()), target["x"].number(),
+                                 target["y"].number(), target["z"].number(), target["ele_m"].number()});
     }
     for (const Json& a : json["advisories"].array()) {
         frame.advisories[static_cast<int>(a["modeS"].number())] = a["level"].text();
@@ -220,8 +221,8 @@ TracedFrame FrameOf(const Json& json)
 
 const TracedTarget* TracedFrame::target(int modeS) const
 {
-    for (const TracedTarget& t : targets) {
-        if (t.modeS == modeS) return &t;
+    for (const TracedTarget& candidate : targets) {
+        if (candidate.modeS == modeS) return &candidate;
     }
     return nullptr;
 }

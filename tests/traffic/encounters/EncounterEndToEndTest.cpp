@@ -1,0 +1,318 @@
+// Encounters flown by the built plug-in in xpsim, measured through the stand-in's TCAS model
+// and trace: where and when the intruder passes, when the TA and the RA come, the stretched
+// TA-to-RA interval, TA-only, the RA reaction and the collision.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "CaseName.h"
+#include "EncounterRun.h"
+#include "support/PluginInstall.h"
+#include "support/TempXPlaneRoot.h"
+#include "support/TextFiles.h"
+#include "support/XpsimRun.h"
+
+namespace {
+
+using encounter_test::EncounterRun;
+using encounter_test::EncounterSetup;
+using encounter_test::Observe;
+using encounter_test::Observed;
+
+constexpr double kRangeToleranceFt = 300.0;
+constexpr double kVerticalToleranceFt = 100.0;
+constexpr double kTimingToleranceSec = 2.0;
+
+// An encounter of intruder 1 with the given settings, switched on at 1 s.
+EncounterSetup Inline(const std::string& name, const std::string& own, double seconds, const std::string& settings)
+{
+    EncounterSetup setup;
+    setup.name = name;
+    setup.own = own;
+    setup.seconds = seconds;
+    setup.scenario = settings + "1 command quorl/intruder/1/activate\n";
+    return setup;
+}
+
+std::string Set(const std::string& name, double value)
+{
+    return "0 set quorl/config/" + name + "[0]=" + std::to_string(value) + "\n";
+}
+
+// The run's first intruder, which must have flown.
+Observed FirstIntruder(const EncounterRun& run)
+{
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    if (run.intruderIds.empty()) throw std::runtime_error("no intruder in the trace:\n" + run.out);
+    return Observe(run.frames, run.intruderIds.front());
+}
+
+struct GeometryCase {
+    const char* name;
+    EncounterSetup setup;
+    double rangeFt;     // expected at the closest point
+    double verticalFt;  // intruder above own at the closest point
+    double taSec;       // expected TA and RA, before the closest point
+    double raSec;
+    bool atPlannedTime;  // the own aircraft flies straight, so the plan's time holds
+};
+
+class EncounterGeometryTest : public testing::TestWithParam<GeometryCase> {};
+
+TEST_P(EncounterGeometryTest, PassesAsConfiguredWithTheAlertsOnCue)
+{
+    const GeometryCase& c = GetParam();
+    const EncounterRun run = FlyEncounter(c.setup);
+    const Observed seen = FirstIntruder(run);
+    ASSERT_FALSE(run.spawns.empty());
+
+    EXPECT_NEAR(seen.cpaRangeFt, c.rangeFt, kRangeToleranceFt);
+    EXPECT_NEAR(seen.cpaVerticalFt, c.verticalFt, kVerticalToleranceFt);
+    if (c.atPlannedTime) {
+        const double planned = run.spawnTime(seen.modeS) + run.spawns.front().meetTimeSec;
+        EXPECT_NEAR(seen.cpaT, planned, kTimingToleranceSec) << "planned " << planned;
+    }
+    ASSERT_TRUE(seen.taStart) << run.out;
+    EXPECT_NEAR(seen.cpaT - *seen.taStart, c.taSec, kTimingToleranceSec);
+    ASSERT_TRUE(seen.raStart) << run.out;
+    EXPECT_NEAR(seen.cpaT - *seen.raStart, c.raSec, kTimingToleranceSec);
+    EXPECT_TRUE(run.out.find("COLLISION") == std::string::npos);
+}
+
+const std::string kAt3000 = "alt_ft=3000,gs_kt=220";
+const std::string kAt15000 = "alt_ft=15000,gs_kt=300,hdg=200";
+
+INSTANTIATE_TEST_SUITE_P(
+    Encounters, EncounterGeometryTest,
+    testing::Values(
+        GeometryCase{"HeadOnScenario", encounter_test::ScenarioSetup("head-on.txt"), 0, 500, 40, 25, true},
+        GeometryCase{"CrossingOffsetScenario", encounter_test::ScenarioSetup("crossing-offset.txt"), 1500, 0, 40, 25,
+                     true},
+        GeometryCase{"ManoeuvringScenario", encounter_test::ScenarioSetup("manoeuvring.txt"), 1000, 500, 40, 25,
+                     false},
+        GeometryCase{"FromTheLeftBelow",
+                     Inline("left-below", "", 130,
+                            Set("distance_nm", 12) + Set("bearing_deg", 300) + Set("speed_kt", 280) +
+                                Set("altitude_offset_ft", -400) + Set("lateral_offset_dir_deg", 180) +
+                                Set("lateral_offset_ft", 800)),
+                     800, -400, 40, 25, true},
+        GeometryCase{"LowAndSlowerAt3000Feet",
+                     Inline("low", kAt3000, 120,
+                            Set("distance_nm", 8) + Set("bearing_deg", 100) + Set("speed_kt", 250) +
+                                Set("lateral_offset_dir_deg", 90) + Set("lateral_offset_ft", 600)),
+                     600, 0, 30, 20, true},
+        GeometryCase{"AboveAt15000Feet",
+                     Inline("high", kAt15000, 140,
+                            Set("distance_nm", 14) + Set("bearing_deg", 20) + Set("speed_kt", 400) +
+                                Set("altitude_offset_ft", 300) + Set("lateral_offset_dir_deg", 270) +
+                                Set("lateral_offset_ft", 1200)),
+                     1200, 300, 45, 30, true}),
+    CaseName());
+
+// Run by run, the interval from the simulator's TA to its RA.
+struct StretchCase {
+    const char* name;
+    EncounterSetup setup;
+    double intervalSec;
+};
+
+class TaToRaIntervalTest : public testing::TestWithParam<StretchCase> {};
+
+TEST_P(TaToRaIntervalTest, IsTheExtensionWhereItAppliesElseNative)
+{
+    const EncounterRun run = FlyEncounter(GetParam().setup);
+    const Observed seen = FirstIntruder(run);
+    ASSERT_TRUE(seen.taStart && seen.raStart) << run.out;
+    EXPECT_NEAR(*seen.raStart - *seen.taStart, GetParam().intervalSec, kTimingToleranceSec);
+}
+
+std::string HeadOn(double distanceNm, double extendSec)
+{
+    return Set("distance_nm", distanceNm) + Set("bearing_deg", 0) + Set("altitude_offset_ft", 300) +
+           Set("ta_to_ra_extend_sec", extendSec);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extensions, TaToRaIntervalTest,
+    testing::Values(StretchCase{"TwentySecondsScenario", encounter_test::ScenarioSetup("ta-to-ra-20s.txt"), 20},
+                    StretchCase{"TwentyFiveSecondsAt8000Feet", Inline("e25", "", 150, HeadOn(15, 25)), 25},
+                    StretchCase{"TwentySecondsAt3000Feet", Inline("e20-low", kAt3000, 150, HeadOn(10, 20)), 20},
+                    StretchCase{"NativeWithoutExtension", Inline("e0", "", 120, HeadOn(12, 0)), 15},
+                    StretchCase{"NativeWhenNotLongerAt3000Feet", Inline("e5-low", kAt3000, 120, HeadOn(10, 5)), 10},
+                    StretchCase{"NativeWhenNotLongerAt8000Feet", Inline("e14", "", 120, HeadOn(12, 14)), 15}),
+    CaseName());
+
+struct TaOnlyCase {
+    const char* name;
+    std::string own;
+    double raRateFpm;
+};
+
+class TaOnlyTest : public testing::TestWithParam<TaOnlyCase> {};
+
+TEST_P(TaOnlyTest, RaisesATaAndNeverAnRa)
+{
+    const EncounterRun run = FlyEncounter(Inline(std::string("ta-only-") + GetParam().name, GetParam().own, 150,
+                                                 Set("distance_nm", 12) + Set("ta_only", 1) +
+                                                     "0 set quorl/config/ra_rate_fpm=" +
+                                                     std::to_string(GetParam().raRateFpm) + "\n"));
+    const Observed seen = FirstIntruder(run);
+    EXPECT_TRUE(seen.taStart) << run.out;
+    EXPECT_EQ(seen.raStarts, 0) << run.out;
+    EXPECT_EQ(selvara_test::LinesContaining(run.out, "xpsim: TCAS: RA").size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Altitudes, TaOnlyTest,
+                         testing::Values(TaOnlyCase{"At3000Feet", kAt3000, 1500},
+                                         TaOnlyCase{"At8000Feet", "", 1500},
+                                         TaOnlyCase{"At15000Feet", kAt15000, 1500},
+                                         TaOnlyCase{"At30000Feet", "alt_ft=30000,gs_kt=450", 1500},
+                                         TaOnlyCase{"SlowRaRate", "", 300}),
+                         CaseName());
+
+TEST(TaOnlyScenario, RaisesATaAndNeverAnRa)
+{
+    const EncounterRun run = FlyEncounter(encounter_test::ScenarioSetup("ta-only.txt"));
+    const Observed seen = FirstIntruder(run);
+    EXPECT_TRUE(seen.taStart);
+    EXPECT_EQ(seen.raStarts, 0);
+}
+
+struct ReactionCase {
+    const char* name;
+    EncounterSetup setup;
+    double rateFpm;
+};
+
+class RaReactionTest : public testing::TestWithParam<ReactionCase> {};
+
+// During its RA the intruder moves away from the own aircraft at the set rate.
+TEST_P(RaReactionTest, MovesAwayVerticallyAtTheSetRate)
+{
+    const EncounterRun run = FlyEncounter(GetParam().setup);
+    const Observed seen = FirstIntruder(run);
+    ASSERT_TRUE(seen.raStart) << run.out;
+    // The fastest second of its vertical motion after the RA, and where that took it.
+    double fastestFpm = 0.0;
+    for (double t = *seen.raStart; t < *seen.raStart + 10.0; t += 0.25) {
+        const double fpm = encounter_test::VerticalSpeedFpm(run.frames, seen.modeS, t, t + 1.0);
+        if (std::fabs(fpm) > std::fabs(fastestFpm)) fastestFpm = fpm;
+    }
+    EXPECT_NEAR(std::fabs(fastestFpm), GetParam().rateFpm, 60.0);
+    const double ownAboveBefore = encounter_test::OwnAboveIntruderFt(run.frames, seen.modeS, *seen.raStart);
+    const double ownAboveAfter = encounter_test::OwnAboveIntruderFt(run.frames, seen.modeS, *seen.raStart + 10.0);
+    // From level, either way is away.
+    if (std::fabs(ownAboveBefore) > 50.0) {
+        EXPECT_LT(fastestFpm * ownAboveBefore, 0.0) << "moves towards the own aircraft";
+    }
+    EXPECT_GT(std::fabs(ownAboveAfter), std::fabs(ownAboveBefore) + 100.0);
+    EXPECT_TRUE(run.out.find("COLLISION") == std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, RaReactionTest,
+    testing::Values(ReactionCase{"Scenario", encounter_test::ScenarioSetup("ra-reaction.txt"), 2000},
+                    ReactionCase{"DefaultRateAbove",
+                                 Inline("ra-above", "", 140,
+                                        Set("distance_nm", 12) + Set("ra_reaction_enabled", 1) +
+                                            Set("altitude_offset_ft", 200)),
+                                 1500},
+                    ReactionCase{"FastRateBelow",
+                                 Inline("ra-below", "", 140,
+                                        Set("distance_nm", 12) + Set("ra_reaction_enabled", 1) +
+                                            Set("altitude_offset_ft", -200) + "0 set quorl/config/ra_rate_fpm=3000\n"),
+                                 3000}),
+    CaseName());
+
+const std::vector<std::string> kFailures = {
+    "rel_wing1L",  "rel_wing1R",  "rel_wing2L",  "rel_wing2R",  "rel_wing3L",  "rel_wing3R",  "rel_wing4L",
+    "rel_wing4R",  "rel_engsep0", "rel_engsep1", "rel_engsep2", "rel_engsep3", "rel_engsep4", "rel_engsep5",
+    "rel_engsep6", "rel_engsep7", "rel_hstbL",   "rel_hstbR",   "rel_vstb1",   "rel_vstb2"};
+
+int FailedCount(const encounter_test::TracedFrame& frame)
+{
+    int failed = 0;
+    for (const std::string& name : kFailures) {
+        const auto it = frame.datarefs.find("sim/operation/failures/" + name);
+        if (it != frame.datarefs.end() && !it->second.empty() && it->second.front() == 6.0) ++failed;
+    }
+    return failed;
+}
+
+TEST(Collision, FailsAllTwentyAndTheIntruderReturnsFiveSecondsLater)
+{
+    EncounterSetup setup = encounter_test::ScenarioSetup("collision.txt");
+    for (const std::string& name : kFailures) setup.traceDatarefs.push_back("sim/operation/failures/" + name);
+    const EncounterRun run = FlyEncounter(setup);
+    const Observed first = FirstIntruder(run);
+    ASSERT_GE(run.intruderIds.size(), 2u) << run.out;
+    const Observed second = Observe(run.frames, run.intruderIds[1]);
+
+    EXPECT_LT(first.cpaRangeFt, 100.0 / 0.3048 + 50.0);
+    for (const auto& frame : run.frames) {
+        if (frame.t <= first.lastT) {
+            EXPECT_EQ(FailedCount(frame), 0) << "at t=" << frame.t;
+        }
+    }
+    EXPECT_EQ(FailedCount(run.frames.back()), 20);
+    // Removed in the collision frame, back 5 s later.
+    EXPECT_NEAR(second.firstT - first.lastT, 5.0, 0.1);
+    EXPECT_EQ(run.spawns.at(1).reason, "no active target");
+}
+
+TEST(Collision, DetectionOffLetsItPassThrough)
+{
+    EncounterSetup setup = Inline("no-collision", "", 110, Set("distance_nm", 8) + Set("collision_detection_enabled", 0));
+    setup.traceDatarefs = {"sim/operation/failures/rel_wing1L"};
+    const EncounterRun run = FlyEncounter(setup);
+    const Observed seen = FirstIntruder(run);
+    EXPECT_LT(seen.cpaRangeFt, kRangeToleranceFt);
+    EXPECT_NEAR(seen.cpaVerticalFt, 0.0, kVerticalToleranceFt);
+    EXPECT_EQ(run.frames.back().datarefs.at("sim/operation/failures/rel_wing1L").front(), 0.0);
+    EXPECT_TRUE(run.out.find("COLLISION") == std::string::npos);
+    EXPECT_GT(seen.lastT, seen.cpaT + 15.0) << "flies on to the end of its encounter";
+}
+
+// The demo as `make demo` runs it: demo.sh with the built xpsim and plug-in, and the timeline
+// it prints.
+TEST(Demo, TimelineTellsTheWholeEncounter)
+{
+    selvara_test::TempXPlaneRoot root("encounter-demo");
+    selvara_test::PluginInstall install;
+    install.resourceFolder = selvara_test::KitResourceFolder();
+    install.cslFolder = selvara_test::KitTestCslFolder();
+    selvara_test::InstallPlugin(root.path(), install);
+    const std::filesystem::path build = root.path() / "build";
+    std::filesystem::create_directories(build / "bin");
+    std::filesystem::create_symlink(selvara_test::XpsimPath(), build / "bin" / "xpsim");
+
+    const std::filesystem::path source(SELVARA_SOURCE_DIR);
+    const selvara_test::RunResult result = selvara_test::RunProgram(
+        "/bin/bash", {(source / "scripts" / "demo.sh").string(), build.string(), root.path().string(), "180"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<int> order = selvara_test::LineOrder(
+        result.out, {"Own aircraft: 8000 ft, heading 090, 250 kt",
+                     "intruder 1 spawned (no active target): 20.0 nm from 90 deg relative, 300 kt",
+                     "TA                 [A00001]", "RA                 [A00001]",
+                     "closest approach   intruder 1: range", "COLLISION", "clear of conflict  [A00001]",
+                     "failures           20 of 20 failure datarefs set to 6",
+                     "intruder 1 regenerated (no active target)"});
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_GE(order[i], 0) << "timeline entry " << i << ":\n" << result.out;
+
+    // TA and RA as the table has them at 8000 ft, 40 and 25 s before the closest approach.
+    const std::vector<std::string> ta = selvara_test::LinesContaining(result.out, "TA                 [A00001]");
+    const std::vector<std::string> ra = selvara_test::LinesContaining(result.out, "RA                 [A00001]");
+    ASSERT_EQ(ta.size(), 1u);
+    ASSERT_EQ(ra.size(), 1u);
+    const std::regex before(R"(([\d.]+) s before closest approach)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(ta[0], m, before));
+    EXPECT_NEAR(std::stod(m[1]), 40.0, kTimingToleranceSec);
+    ASSERT_TRUE(std::regex_search(ra[0], m, before));
+    EXPECT_NEAR(std::stod(m[1]), 25.0, kTimingToleranceSec);
+}
+
+}  // namespace
