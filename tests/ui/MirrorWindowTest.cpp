@@ -45,6 +45,16 @@ TEST_F(MirrorWindowTest, NewWindowGetsItsXPlaneWindowOneFrameLaterAtItsImGuiRect
     EXPECT_EQ(info.maxHeight, 4000);
 }
 
+TEST_F(MirrorWindowTest, SteadyFramesKeepTheSameXPlaneWindow) {
+    startLayer();
+    addProbeWindow();
+    frame(3);
+    const auto before = windows().windows();
+    ASSERT_EQ(before.size(), 1u);
+    frame(100);
+    EXPECT_EQ(windows().windows(), before);
+}
+
 TEST_F(MirrorWindowTest, WindowNoLongerDrawnKeepsItsXPlaneWindowOneMoreFrame) {
     startLayer();
     addProbeWindow();

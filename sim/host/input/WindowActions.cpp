@@ -40,7 +40,7 @@ PointerButton Button(ArgReader& args, std::string_view action) {
     throw std::invalid_argument(std::string(action) + ": button must be left or right, not " + Quoted(*raw));
 }
 
-std::string Title(ArgReader& args) { return args.next("window title"); }
+std::string Title(ArgReader& args) { return TextArgument(args.next("window title")); }
 
 // "ctrl+shift+alt", any subset in any order.
 unsigned Modifiers(std::string_view text) {
@@ -210,7 +210,7 @@ WindowAction ParseKey(ArgReader& args) {
 }
 
 WindowAction ParseType(ArgReader& args) {
-    TypeAction a{args.next("text")};
+    TypeAction a{TextArgument(args.next("text"))};
     for (const char c : a.text) {
         TypedKey key;
         if (!KeyForCharacter(c, key)) {
@@ -234,7 +234,7 @@ WindowAction ParseClose(ArgReader& args) {
 }
 
 WindowAction ParseScreenshot(ArgReader& args) {
-    ScreenshotAction a{args.next("file")};
+    ScreenshotAction a{TextArgument(args.next("file"))};
     args.finish();
     return a;
 }

@@ -25,6 +25,30 @@ double ParseNumber(std::string_view text, std::string_view what) {
     return value;
 }
 
+std::string ParseQuoted(std::string_view raw) {
+    std::string out;
+    std::size_t i = 1;
+    for (; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '"') break;
+        if (c == '\\') {
+            if (i + 1 >= raw.size() || (raw[i + 1] != '"' && raw[i + 1] != '\\')) {
+                throw std::invalid_argument("only \\\" and \\\\ escapes are allowed in " + std::string(raw));
+            }
+            out += raw[++i];
+        } else {
+            out += c;
+        }
+    }
+    if (i >= raw.size()) throw std::invalid_argument("unterminated string " + std::string(raw));
+    if (i + 1 != raw.size()) throw std::invalid_argument("text after the closing quote in " + std::string(raw));
+    return out;
+}
+
+std::string TextArgument(std::string_view raw) {
+    return !raw.empty() && raw.front() == '"' ? ParseQuoted(raw) : std::string(raw);
+}
+
 namespace {
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -55,25 +79,6 @@ std::string CheckName(std::string_view name, std::string_view what) {
     return std::string(name);
 }
 
-std::string ParseQuoted(std::string_view raw) {
-    std::string out;
-    std::size_t i = 1;
-    for (; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == '"') break;
-        if (c == '\\') {
-            if (i + 1 >= raw.size() || (raw[i + 1] != '"' && raw[i + 1] != '\\')) {
-                throw std::invalid_argument("only \\\" and \\\\ escapes are allowed in " + std::string(raw));
-            }
-            out += raw[++i];
-        } else {
-            out += c;
-        }
-    }
-    if (i >= raw.size()) throw std::invalid_argument("unterminated string " + std::string(raw));
-    if (i + 1 != raw.size()) throw std::invalid_argument("text after the closing quote in " + std::string(raw));
-    return out;
-}
 
 DatarefValue ParseValue(std::string_view raw) {
     if (!raw.empty() && raw.front() == '"') return ParseQuoted(raw);

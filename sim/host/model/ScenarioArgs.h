@@ -14,6 +14,10 @@ namespace xpsim {
 std::string Quoted(std::string_view text);
 // A finite decimal number; throws std::invalid_argument "what: 'text' is not a number".
 double ParseNumber(std::string_view text, std::string_view what);
+// A double-quoted word's text (\" and \\ its only escapes); throws std::invalid_argument.
+std::string ParseQuoted(std::string_view raw);
+// A word as text: a double-quoted one unquoted, any other as it is.
+std::string TextArgument(std::string_view raw);
 
 class ArgReader {
 public:

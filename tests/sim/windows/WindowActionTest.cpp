@@ -32,6 +32,14 @@ TEST(WindowActionParse, MouseActionsTakeAPointAndOptions) {
     EXPECT_FALSE(std::get<xpsim::MouseButtonAction>(ParseOne("mouse_up 1 1")).down);
 }
 
+TEST(WindowActionParse, QuotedTextAndTitlesLoseTheirQuotes) {
+    EXPECT_EQ(std::get<xpsim::TypeAction>(ParseOne(R"(type "Hello, \"World\"")")).text, "Hello, \"World\"");
+    EXPECT_EQ(std::get<xpsim::TypeAction>(ParseOne("type plain")).text, "plain");
+    EXPECT_EQ(std::get<xpsim::CloseAction>(ParseOne(R"(close "Selvara Test")")).title, "Selvara Test");
+    EXPECT_EQ(std::get<xpsim::PopOutAction>(ParseOne("popout Selvara")).title, "Selvara");
+    EXPECT_EQ(std::get<xpsim::ScreenshotAction>(ParseOne(R"(screenshot "out dir/a.png")")).file, "out dir/a.png");
+}
+
 struct KeyCase {
     const char* line;
     int virtualKey;
