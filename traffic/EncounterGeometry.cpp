@@ -34,14 +34,17 @@ Intercept Commanded(FlatVector intruder, FlatVector aim, FlatVector ownVelocity,
 
 }  // namespace
 
+// Lengths here are metres to a few thousand kilometres: no overflow that hypot would guard against.
 double Length(FlatVector a)
 {
-    return std::hypot(a.x, a.z);
+    return std::sqrt(a.x * a.x + a.z * a.z);
 }
 
+// As BearingToLocalX/Z of a unit length, in one sine-and-cosine evaluation.
 FlatVector DirectionOf(double bearingDeg)
 {
-    return {BearingToLocalX(bearingDeg, 1.0), BearingToLocalZ(bearingDeg, 1.0)};
+    const double bearing = bearingDeg * kDegToRad;
+    return {std::sin(bearing), -std::cos(bearing)};
 }
 
 double BearingOf(FlatVector v)

@@ -125,15 +125,13 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
     const FlatVector ownVelocity = DirectionOf(track) * double(ownGroundSpeedMps);
     const FlatVector direction = DirectionOf(st.trackDeg);
     // The aim point: the own aircraft, or the point abeam of it where the closest approach is
-    // to be, across the present relative motion.
+    // to be, across the present relative motion. Offsets are a few thousand feet at most, so
+    // the flat frame places them as exactly as a great-circle step would.
     FlatVector aim;
     const double lateralM = st.config.lateralOffsetFt * kMetresPerFoot;
     if (lateralM > 0.0) {
-        const FlatVector across = ClosestPointOffset(1.0, WrapHeading360(st.config.lateralOffsetDirDeg + track),
-                                                     direction * st.speedMps - ownVelocity);
-        const GeoPoint a = DestinationPoint(ownLatitudeDeg, ownLongitudeDeg, BearingOf(across), lateralM);
-        const LocalOffset aimOffset = LatLonToLocalOffset(a.latitudeDeg, a.longitudeDeg, ownLatitudeDeg, ownLongitudeDeg);
-        aim = {aimOffset.east, aimOffset.south};
+        aim = ClosestPointOffset(lateralM, WrapHeading360(st.config.lateralOffsetDirDeg + track),
+                                 direction * st.speedMps - ownVelocity);
     }
     const TcasSensitivityRow& row = TcasSensitivityTable::rowFor(ownElevationFt);
     const double tcpaPrev = status.timeToCpaSec[slot];
