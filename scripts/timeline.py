@@ -112,7 +112,6 @@ def main(argv):
     failures = []
     failure_event = None
     last_failure_t = None
-    run_end = max((track.last for track in tracks.values()), default=None)
     for line in lines:
         m = SPAWN.search(line)
         if m:
@@ -130,7 +129,9 @@ def main(argv):
             add(t, "intruder {} {} ({}): {} nm from {} deg relative, {} kt; {}{}".format(
                 number, verb, reason, m.group(3), m.group(4), m.group(5), plan,
                 "  [{:06X}]".format(mode_s) if mode_s is not None else ""))
-            if track and track.cpa and (track.cpa[1] < track.last or track.last < run_end):
+            # A track that ends while still closing had no closest approach, unless it ended in a
+            # collision.
+            if track and track.cpa and (track.cpa[1] < track.last or track.cpa[0] < 0.1 * M_PER_NM):
                 rng, cpa_t, vertical = track.cpa
                 add(cpa_t, "closest approach   intruder {}: range {:.2f} nm ({:.0f} ft), vertical separation {:+.0f} ft"
                     .format(number, rng / M_PER_NM, rng * FT_PER_M, vertical))
