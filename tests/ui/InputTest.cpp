@@ -159,16 +159,7 @@ int CountClick(XPLMWindowID, int, int, XPLMMouseStatus status, void*) {
 TEST_F(InputTest, ClickWhereImGuiDoesNotWantTheMouseIsPassedOnAndGivesTheKeyboardBack) {
     // A window of another kind under the probe, and the probe no longer taking the mouse.
     ClicksBelow = 0;
-    XPLMCreateWindow_t below{};
-    below.structSize = sizeof below;
-    below.left = 0;
-    below.top = 1080;
-    below.right = 1920;
-    below.bottom = 0;
-    below.visible = 1;
-    below.handleMouseClickFunc = CountClick;
-    below.layer = xplm_WindowLayerFlightOverlay;
-    asPlugin([&] { XPLMCreateWindowEx(&below); });
+    createPlainWindow({0, 1080, 1920, 0}, xplm_WindowLayerFlightOverlay, CountClick);
     probe.flags = ImGuiWindowFlags_NoMouseInputs;
     XPLMWindowID probeWindow = windowOf(ProbePanel::kName);
     asPlugin([&] { XPLMTakeKeyboardFocus(probeWindow); });

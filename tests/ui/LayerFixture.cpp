@@ -75,6 +75,19 @@ void LayerTest::frame(int count) {
     }
 }
 
+XPLMWindowID LayerTest::createPlainWindow(xpsim::Box g, XPLMWindowLayer layer, XPLMHandleMouseClick_f click) {
+    XPLMCreateWindow_t params{};
+    params.structSize = sizeof params;
+    params.left = g.left;
+    params.top = g.top;
+    params.right = g.right;
+    params.bottom = g.bottom;
+    params.visible = 1;
+    params.handleMouseClickFunc = click;
+    params.layer = layer;
+    return asPlugin([&] { return XPLMCreateWindowEx(&params); });
+}
+
 XPLMWindowID LayerTest::windowOf(std::string_view name) {
     XPLMWindowID id = windows().findByTitle(name);
     EXPECT_NE(id, nullptr) << "no X-Plane window titled " << name;

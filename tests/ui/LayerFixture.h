@@ -64,6 +64,10 @@ protected:
 
     static xpsim::Simulator& sim() { return xpsim::Simulator::instance(); }
     xpsim::WindowManager& windows() { return sim().windows(); }
+    // A window of the plug-in's own, not the layer's: visible, undecorated, with only a
+    // click callback (or none).
+    XPLMWindowID createPlainWindow(xpsim::Box geometry, XPLMWindowLayer layer,
+                                   XPLMHandleMouseClick_f click = nullptr);
     // The X-Plane window titled with the ImGui window's name; fails the test when none.
     XPLMWindowID windowOf(std::string_view name);
     xpsim::WindowInfo infoOf(std::string_view name);

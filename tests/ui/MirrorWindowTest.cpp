@@ -134,15 +134,7 @@ TEST_F(ProbeWindowTest, DraggingTheTitleBarMovesTheXPlaneWindowAndTheImGuiWindow
 TEST_F(ProbeWindowTest, PopupGetsItsOwnUndecoratedWindowAndItsParentComesToTheFrontWhenItCloses) {
     start();
     // Another plug-in window is raised over the probe while the combo is open.
-    XPLMCreateWindow_t other{};
-    other.structSize = sizeof other;
-    other.left = 1200;
-    other.top = 300;
-    other.right = 1300;
-    other.bottom = 200;
-    other.visible = 1;
-    other.layer = xplm_WindowLayerFloatingWindows;
-    XPLMWindowID otherWindow = asPlugin([&] { return XPLMCreateWindowEx(&other); });
+    XPLMWindowID otherWindow = createPlainWindow({1200, 300, 1300, 200}, xplm_WindowLayerFloatingWindows);
 
     const GlobalPoint combo = Centre(display(), probe.combo);
     act(xpsim::MouseMoveAction{combo.x, combo.y});

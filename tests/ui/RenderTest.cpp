@@ -190,5 +190,48 @@ TEST_F(LayerTest, StyledCheckboxShowsItsNewColoursFromTheFrameAfterTheClick) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(LayerTest, StyledFieldIsLightWithItsLabelBesideItAndTheSliderRidesOnAThinTrack) {
+    startLayer();
+    char callsign[16] = "";
+    float value = 0.0f;
+    ImBox field, label, slider;
+    addDraw([&] {
+        ImGui::SetNextWindowPos(ImVec2(100.0f, 100.0f), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 200.0f), ImGuiCond_FirstUseEver);
+        ImGui::Begin("Styled");
+        const ImVec2 start = ImGui::GetCursorScreenPos();
+        field = {start, ImVec2(start.x + 150.0f, start.y + ImGui::GetFrameHeight())};
+        ImGui::SetNextItemWidth(150.0f);
+        XPlaneImGui::StyledInputText("Callsign##cs", callsign, sizeof callsign);
+        label = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};  // drawn after the field
+        ImGui::SetNextItemWidth(200.0f);
+        XPlaneImGui::StyledSliderFloat("##level", &value, 0.0f, 1.0f, "");
+        slider = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
+        ImGui::End();
+    });
+    frame(3);
+    const GlobalPoint at = Centre(windows().display(), field);
+    act(xpsim::MouseMoveAction{at.x, at.y});
+    frame();
+    act(xpsim::ClickAction{at.x, at.y, xpsim::PointerButton::Left, 1});
+    frame(3);
+    act(xpsim::TypeAction{"N12"});
+    frame(12);
+    EXPECT_STREQ(callsign, "N12");
+
+    const Image shot = screenshot();
+    const xpsim::Pixel fieldPixel = shot.at(static_cast<int>(field.min.x) + 2, static_cast<int>(field.max.y) - 2);
+    EXPECT_TRUE(Near(fieldPixel, 0.94f, 0.94f, 0.95f)) << "the light field: " << fieldPixel;
+    EXPECT_FALSE(BrightIn(shot, static_cast<int>(label.min.x), static_cast<int>(label.min.y),
+                          static_cast<int>(label.max.x), static_cast<int>(label.max.y))
+                     .empty())
+        << "the label's text beside the field";
+    EXPECT_TRUE(Near(shot.at(static_cast<int>(slider.min.x) + 30, static_cast<int>((slider.min.y + slider.max.y) / 2)),
+                     0.35f, 0.35f, 0.37f))
+        << "the track in the scrollbar grab colour";
+    EXPECT_TRUE(IsWindowBg(shot.at(static_cast<int>(slider.min.x) + 30, static_cast<int>(slider.min.y) + 1)))
+        << "no frame around it";
+}
+
 }  // namespace
 }  // namespace ui_test
