@@ -42,12 +42,27 @@ std::string Set(const std::string& name, double value)
     return "0 set quorl/config/" + name + "[0]=" + std::to_string(value) + "\n";
 }
 
-// The run's first intruder, which must have flown.
+// The run's first intruder, which must have flown; what was measured goes into the test report.
 Observed FirstIntruder(const EncounterRun& run)
 {
     EXPECT_EQ(run.exitCode, 0) << run.out;
     if (run.intruderIds.empty()) throw std::runtime_error("no intruder in the trace:\n" + run.out);
-    return Observe(run.frames, run.intruderIds.front());
+    const Observed seen = Observe(run.frames, run.intruderIds.front());
+    const auto record = [](const char* key, double value) {
+        testing::Test::RecordProperty(key, std::to_string(std::lround(value * 10.0) / 10.0));
+    };
+    record("cpa_t", seen.cpaT);
+    record("cpa_range_ft", seen.cpaRangeFt);
+    record("cpa_vertical_ft", seen.cpaVerticalFt);
+    if (!run.spawns.empty()) {
+        const encounter_test::PlannedSpawn& plan = run.spawns.front();
+        record("planned_cpa_t", run.spawnTime(seen.modeS) + plan.meetTimeSec + plan.dwellSec);
+    }
+    if (seen.taStart) record("ta_before_cpa", seen.cpaT - *seen.taStart);
+    if (seen.raStart) record("ra_before_cpa", seen.cpaT - *seen.raStart);
+    if (seen.taStart && seen.raStart) record("ta_to_ra", *seen.raStart - *seen.taStart);
+    record("ra_count", seen.raStarts);
+    return seen;
 }
 
 struct GeometryCase {
