@@ -77,6 +77,11 @@ void TCASTraffic::spawnTarget(int slot, const std::string& reason, const TargetC
     state.modeSId = takeModeSId();
     state.config = config;
     intruderStatus.unreachableCountdownSec[slot] = -1.0f;
+    // A respawn must not inherit the previous intruder's RA or fly-away: these are written
+    // only when they change.
+    intruderStatus.raActive[slot] = 0;
+    intruderStatus.raSense[slot] = 0;
+    intruderStatus.taOnlyFleeing[slot] = 0;
 
     // The kit must forget the old plane before the new one registers.
     targetAircraft[slot].reset();

@@ -153,6 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
                     LiveSetting{"CollisionDetection", "quorl/config/collision_detection_enabled", false, 0}),
     CaseName());
 
+TEST_F(IntruderSlotTest, RespawnDuringAnRaStartsWithoutOne)
+{
+    EnableIntruder(2, 90, 300);
+    PassAbeam();
+    fly(0.1);
+    const double meetSec = PlannedMeetSec(LogLines("spawn (no active target)"), 0);
+    flyUntil(meetSec - 10.0);
+    ASSERT_EQ(IntAt("quorl/status/ra_active", 0), 1);
+    ASSERT_NE(IntAt("quorl/status/ra_sense", 0), 0);
+    SetFloatAt("quorl/config/distance_nm", 0, 10.0f);
+    fly(0.1);
+    EXPECT_EQ(LogLines("spawn (config changed)").size(), 1u);
+    EXPECT_EQ(IntAt("quorl/status/ra_active", 0), 0);
+    EXPECT_EQ(IntAt("quorl/status/ra_sense", 0), 0);
+}
+
 TEST_F(IntruderSlotTest, RepositionRequestIsConsumedAndRespawns)
 {
     EnableIntruder(5, 90, 300);
