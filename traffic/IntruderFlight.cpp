@@ -181,7 +181,12 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
             }
             st.wasReachable = true;
             status.unreachableCountdownSec[slot] = -1.0f;
-            if (!st.rampFrozen) st.speedMps += (intercept.speedMps - st.speedMps) * Lag(dt);
+            if (!st.rampFrozen) {
+                st.speedMps += (intercept.speedMps - st.speedMps) * Lag(dt);
+                // The meeting moves with the own aircraft's manoeuvres; the encounter ends 20 s
+                // after the meeting it actually flies to, not the one first planned.
+                st.meetTimeSec = elapsed + intercept.timeSec + st.extensionDwellSec;
+            }
         }
     }
 

@@ -24,6 +24,7 @@ protected:
     void fly(double seconds);
     void flyUntil(double simTimeSec);
     double now() const { return sim().clock().now(); }
+    xpsim::OwnAircraft& ownAircraft() { return own_->aircraft(); }
 
     static void SetInt(const std::string& name, int value);
     static void SetFloat(const std::string& name, float value);

@@ -205,6 +205,31 @@ TEST_F(IntruderSlotTest, ReachingTheEndRespawnsFiveSecondsLaterWithAutoRegenerat
     EXPECT_EQ(IntAt("quorl/config/enabled", 0), 1);
 }
 
+// The own aircraft slows down after the spawn, so the meeting comes much later than planned;
+// the intruder still meets it and is removed 20 s after that meeting.
+TEST_F(IntruderSlotTest, EncounterEndsTwentySecondsPastTheMeetingItFlies)
+{
+    PassAbeam();
+    EnableIntruder(6, 90, 250);
+    fly(0.1);
+    const double plannedAt = PlannedMeetSec(LogLines("spawn (no active target)"), 0);
+    ownAircraft().changeSpeed(150.0, 10.0);
+    double closest = 1e9;
+    double closestAt = 0.0;
+    while (LogLines("past CPA").empty() && now() < plannedAt + 120.0) {
+        fly(0.1);
+        const float range = FloatAt("quorl/status/range_nm", 0);
+        if (range >= 0.0f && range < closest) {
+            closest = range;
+            closestAt = now();
+        }
+    }
+    const double endedAt = now();
+    EXPECT_GT(closestAt, plannedAt + 25.0) << "the slower own aircraft meets it later";
+    EXPECT_NEAR(closest * 6076.12, 1000.0, 150.0);
+    EXPECT_NEAR(endedAt - closestAt, 20.0, 1.5);
+}
+
 TEST_F(IntruderSlotTest, ReachingTheEndSwitchesTheSlotOffWithoutAutoRegenerate)
 {
     SetInt("quorl/config/auto_regenerate", 0);
