@@ -175,7 +175,7 @@ def main(argv):
             track = tracks.get(current.get(number))
             what = "removed, back in 5 s" if m.group(3).startswith("clearing") else "removed, slot switched off"
             add(track.last + step if track else None,
-                "end of encounter   intruder {} {} s past the planned meeting: {}".format(number, m.group(2), what))
+                "end of encounter   intruder {} {} s past its meeting: {}".format(number, m.group(2), what))
             continue
         m = DISCARD.search(line)
         if m:
