@@ -3,11 +3,13 @@
 // plug-in menu. Everything here runs on X-Plane's main thread.
 #include "ConfigurationCommands.h"
 #include "FlightLoop.h"
+#include "ImGuiStart.h"
 #include "PluginIdentity.h"
 #include "PluginMenu.h"
 #include "PluginPaths.h"
 #include "StartupRollback.h"
 #include "TCASTraffic.h"
+#include "XPlaneImGui.h"
 #include "log/Log.h"
 
 #include "XPLMDefs.h"
@@ -106,6 +108,10 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
     spdlog::info("{} starting up", kPluginName);
 
     StartupRollback rollback;
+    // The layer owns a flight loop and X-Plane windows: a failed start removes them again.
+    rollback.add([] { XPlaneImGui::Shutdown(); });
+    StartImGuiLayer();
+
     if (!RunGuardedStartup(rollback)) {
         // X-Plane unloads a plug-in that did not start without calling XPluginStop.
         ShutdownLogging();
@@ -125,6 +131,7 @@ PLUGIN_API void XPluginStop()
     FrameFlightLoop.reset();
     ConfigCommands.reset();
     ConfigMenu.reset();
+    XPlaneImGui::Shutdown();
     TrafficEngine.saveConfig();
     TrafficEngine.shutdown();
     TrafficEngine.destroyDataRefs();

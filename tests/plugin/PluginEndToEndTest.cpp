@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <regex>
 
 namespace {
@@ -28,8 +29,8 @@ protected:
     std::string pluginLog() const { return ReadFile(pluginFolder_ / "Selvara.log"); }
     std::string xplaneLog() const { return ReadFile(root_.logTxt()); }
 
-    // The frame's own lines of the logger: the traffic engine's lines ("TCASTraffic: ...")
-    // come between them and are checked with the engine.
+    // The lines of the frame and of the ImGui layer it starts and stops: the traffic
+    // engine's lines ("TCASTraffic: ...") come between them and are checked with the engine.
     static std::vector<std::string> SelvaraLines(const std::string& text)
     {
         std::vector<std::string> lines = LinesContaining(text, "] [Selvara] [");
@@ -47,9 +48,31 @@ protected:
     std::filesystem::path pluginFolder_;
 };
 
-const std::vector<std::string> kLifecycle{"] [INFO] spdlog file path: ", "] [INFO] Selvara starting up",
-                                          "] [INFO] Selvara enabled", "] [INFO] Selvara disabled",
+// Logging, the layer with its fonts (the engine's lines come next), and the layer gone
+// before the frame's last line. xpsim has an OpenGL context and the fonts are installed:
+// the layer has no error to report.
+const std::vector<std::string> kLifecycle{"] [INFO] spdlog file path: ",
+                                          "] [INFO] Selvara starting up",
+                                          "] [INFO] ImGui ini path: ",
+                                          "] [INFO] ImGui initialized for X-Plane.",
+                                          "] [INFO] Loading: ../fonts/open-sans/OpenSans-Regular.ttf",
+                                          "] [INFO] Loading: ../fonts/open-sans/OpenSans-Regular.ttf",
+                                          "] [INFO] Loading: ../fonts/open-sans/OpenSans-Bold.ttf",
+                                          "] [INFO] Loading: ../fonts/droid-sans-mono/DroidSansMono.ttf",
+                                          "] [INFO] Loading: ../fonts/droid-sans-mono/DroidSansMono.ttf",
+                                          "] [INFO] Font atlas built successfully.",
+                                          "] [INFO] Selvara enabled",
+                                          "] [INFO] Selvara disabled",
+                                          "] [INFO] ImGui shutdown for X-Plane.",
                                           "] [INFO] Selvara shutting down"};
+
+// Each line of kLifecycle on the line of its own index.
+std::vector<int> EveryLineInTurn()
+{
+    std::vector<int> order(kLifecycle.size());
+    std::iota(order.begin(), order.end(), 0);
+    return order;
+}
 
 TEST_F(PluginEndToEndTest, StartsAndStopsInOrderWritingEveryLineToAllThreeDestinations)
 {
@@ -59,8 +82,10 @@ TEST_F(PluginEndToEndTest, StartsAndStopsInOrderWritingEveryLineToAllThreeDestin
     const std::vector<std::string> lines = SelvaraLines(pluginLog());
     ASSERT_EQ(lines.size(), kLifecycle.size()) << pluginLog();
     const std::vector<int> order = LineOrder(SelvaraText(pluginLog()), kLifecycle);
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(order, EveryLineInTurn());
     EXPECT_NE(lines[0].find("spdlog file path: " + (pluginFolder_ / "Selvara.log").string()), std::string::npos);
+    EXPECT_TRUE(lines[2].ends_with("ImGui ini path: " + (pluginFolder_ / "lin_x64" / "imgui.ini").string()))
+        << lines[2];
     const std::regex kLine(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] \[Selvara\] \[INFO\] .+$)");
     for (const auto& line : lines)
         EXPECT_TRUE(std::regex_match(line, kLine)) << line;
@@ -79,7 +104,7 @@ TEST_F(PluginEndToEndTest, AnswersTheConfigurationCommandsInEveryPhase)
     const auto result = run({"--seconds", "2", "--command", "quorl/configuration/show@0.2", "--command",
                              "quorl/configuration/toggle@0.5", "--command", "quorl/configuration/hide@1.0"});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(LineOrder(SelvaraText(pluginLog()), kLifecycle), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(LineOrder(SelvaraText(pluginLog()), kLifecycle), EveryLineInTurn());
     // xpsim ends a run with an error for a command nobody created.
     EXPECT_TRUE(LinesContaining(xplaneLog(), "xpsim: error").empty()) << xplaneLog();
     EXPECT_TRUE(LinesContaining(xplaneLog(), "left registered").empty()) << xplaneLog();
@@ -114,8 +139,10 @@ TEST_F(PluginEndToEndTest, FailedStartReportsTheErrorAndLeavesNothingRegistered)
         const std::string error = std::string("] [ERROR] Selvara: failed to initialize: Invalid DataRef: ") + missing;
         for (const std::string& text : {pluginLog(), xplaneLog(), result.out}) {
             const std::vector<std::string> lines = SelvaraLines(text);
-            ASSERT_FALSE(lines.empty()) << text;
-            EXPECT_TRUE(lines.back().ends_with(error.substr(1))) << lines.back();
+            // The error, then the layer that started before the engine is taken down again.
+            ASSERT_GE(lines.size(), 2u) << text;
+            EXPECT_TRUE(lines[lines.size() - 2].ends_with(error.substr(1))) << lines[lines.size() - 2];
+            EXPECT_TRUE(lines.back().ends_with("] [INFO] ImGui shutdown for X-Plane.")) << lines.back();
             EXPECT_TRUE(LinesContaining(text, "Selvara enabled").empty()) << text;
         }
         EXPECT_FALSE(LinesContaining(xplaneLog(), "XPluginStart returned 0").empty()) << xplaneLog();

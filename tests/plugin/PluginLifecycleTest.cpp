@@ -1,12 +1,24 @@
 // The plug-in's own entry points, linked into this test and loaded into the in-process
-// simulator the way xpsim loads Selvara.xpl.
+// simulator the way xpsim loads Selvara.xpl: with a current OpenGL context, as X-Plane
+// has at start-up, and the plug-in's fonts installed beside the library's folder.
+#include "XPlaneImGui.h"
+#include "render/GlContext.h"
+#include "support/PluginInstall.h"
 #include "support/TempXPlaneRoot.h"
 #include "support/TextFiles.h"
 #include "xplm/Simulator.h"
 
 #include "XPLMDefs.h"
 
+#include "imgui.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescription);
 PLUGIN_API void XPluginStop();
@@ -33,11 +45,18 @@ private:
 
 class PluginLifecycleTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        if (!gl_)
+            gl_ = std::make_unique<xpsim::GlContext>();
+    }
+
     void SetUp() override
     {
         sim().reset();
         sim().setRoot(root_.path());
         std::filesystem::create_directories(root_.pluginFolder() / "lin_x64");
+        selvara_test::InstallFonts(root_.pluginFolder());
         id_ = sim().addPlugin((root_.pluginFolder() / "lin_x64" / "Selvara.xpl").string(),
                               {XPluginStart, XPluginStop, XPluginEnable, XPluginDisable, XPluginReceiveMessage});
     }
@@ -52,9 +71,13 @@ protected:
     std::string pluginLog() const { return ReadFile(root_.pluginFolder() / "Selvara.log"); }
     const xpsim::PluginRecord& record() const { return *sim().plugins().find(id_); }
 
+    // Made before the first start and kept past the last stop, as X-Plane's.
+    static std::unique_ptr<xpsim::GlContext> gl_;
     selvara_test::TempXPlaneRoot root_{"lifecycle"};
     xpsim::PluginId id_ = xpsim::kNoPluginId;
 };
+
+std::unique_ptr<xpsim::GlContext> PluginLifecycleTest::gl_;
 
 TEST_F(PluginLifecycleTest, StartsWithItsIdentityFeaturesMenuCommandsAndFlightLoop)
 {
@@ -81,10 +104,44 @@ TEST_F(PluginLifecycleTest, StartsWithItsIdentityFeaturesMenuCommandsAndFlightLo
     EXPECT_EQ(sim().menus().itemNames(std::vector<std::string>{"Plugins", "Selvara"}),
               std::vector<std::string>{"Show Configuration"});
 
+    // The frame's flight loop and the ImGui layer's each run once a frame: the layer's
+    // frames show in ImGui's frame count, the rest are the frame's.
+    EXPECT_EQ(sim().flightLoops().liveCount(), 2);
     CallCounter counter(id_);
     sim().setFlightLoopObserver(&counter);
+    const int imguiFramesBefore = ImGui::GetFrameCount();
     sim().runFrames(30);
-    EXPECT_EQ(counter.calls, 30);
+    EXPECT_EQ(ImGui::GetFrameCount() - imguiFramesBefore, 30);
+    EXPECT_EQ(counter.calls, 60);
+}
+
+TEST_F(PluginLifecycleTest, LoadsTheWindowFontsAndMakesOpenSans16TheDefault)
+{
+    ASSERT_TRUE(sim().startPlugin(id_));
+    const struct {
+        const char* name;
+        std::string_view file;
+        float size;
+    } fonts[] = {{"OpenSansRegular-16", "OpenSans-Regular.ttf", 16.0f},
+                 {"OpenSansRegular-20", "OpenSans-Regular.ttf", 20.0f},
+                 {"OpenSansBold-18", "OpenSans-Bold.ttf", 18.0f},
+                 {"DroidSansMono-16", "DroidSansMono.ttf", 16.0f},
+                 {"DroidSansMono-20", "DroidSansMono.ttf", 20.0f}};
+    for (const auto& expected : fonts) {
+        const ImFont* font = XPlaneImGui::GetFont(expected.name);
+        ASSERT_NE(font, nullptr) << expected.name;
+        EXPECT_EQ(font->GetDebugName(), expected.file) << expected.name;
+        EXPECT_EQ(font->LegacySize, expected.size) << expected.name;
+    }
+    EXPECT_EQ(ImGui::GetIO().FontDefault, XPlaneImGui::GetFont("OpenSansRegular-16"));
+    // Requested in this order, from the folder that holds the library.
+    std::vector<std::string> loads;
+    for (const auto& expected : fonts)
+        loads.push_back("] [INFO] Loading: ../fonts/" +
+                        std::string(expected.file.starts_with("Droid") ? "droid-sans-mono/" : "open-sans/") +
+                        std::string(expected.file));
+    const std::vector<int> order = LineOrder(pluginLog(), loads);
+    EXPECT_EQ(std::count(order.begin(), order.end(), -1), 0) << pluginLog();
 }
 
 TEST_F(PluginLifecycleTest, StopsLeavingNothingRegisteredAndLogsEveryStepInOrder)
@@ -96,14 +153,25 @@ TEST_F(PluginLifecycleTest, StopsLeavingNothingRegisteredAndLogsEveryStepInOrder
     sim().removePlugin(id_);
     EXPECT_TRUE(LinesContaining(sim().log(), "left registered").empty()) << sim().log();
 
-    // The engine starts inside start-up (here without the kit's resources), and saves its
-    // settings when disabled and again when stopped.
+    // Logging first, then the ImGui layer with its fonts, then the engine (here without the
+    // kit's resources). The engine saves its settings when disabled and again when
+    // stopped, after the layer is gone. Every line is here: no error of the layer.
+    const std::string iniPath = (root_.pluginFolder() / "lin_x64" / "imgui.ini").string();
     const std::vector<std::string> steps{"[INFO] spdlog file path: ",
                                          "[INFO] Selvara starting up",
+                                         "[INFO] ImGui ini path: " + iniPath,
+                                         "[INFO] ImGui initialized for X-Plane.",
+                                         "[INFO] Loading: ../fonts/open-sans/OpenSans-Regular.ttf",
+                                         "[INFO] Loading: ../fonts/open-sans/OpenSans-Regular.ttf",
+                                         "[INFO] Loading: ../fonts/open-sans/OpenSans-Bold.ttf",
+                                         "[INFO] Loading: ../fonts/droid-sans-mono/DroidSansMono.ttf",
+                                         "[INFO] Loading: ../fonts/droid-sans-mono/DroidSansMono.ttf",
+                                         "[INFO] Font atlas built successfully.",
                                          "[WARNING] TCASTraffic: XPMP2 initialization failed",
                                          "[INFO] Selvara enabled",
                                          "[INFO] Selvara disabled",
                                          "[INFO] TCASTraffic: saved configuration to ",
+                                         "[INFO] ImGui shutdown for X-Plane.",
                                          "[INFO] TCASTraffic: saved configuration to ",
                                          "[INFO] Selvara shutting down"};
     for (const std::string& text : {pluginLog(), sim().log()}) {
@@ -121,6 +189,14 @@ TEST_F(PluginLifecycleTest, StartsAgainAfterAStopWithAFreshLog)
     ASSERT_TRUE(sim().enablePlugin(id_));
     EXPECT_EQ(LinesContaining(pluginLog(), "starting up").size(), 1u);
     EXPECT_EQ(LinesContaining(pluginLog(), "shutting down").size(), 0u);
+    // The layer starts anew too, and draws again.
+    EXPECT_EQ(LinesContaining(pluginLog(), "] [INFO] ImGui initialized for X-Plane.").size(), 1u);
+    EXPECT_EQ(LinesContaining(pluginLog(), "] [ERROR] ").size(), 0u) << pluginLog();
+    EXPECT_EQ(ImGui::GetIO().FontDefault, XPlaneImGui::GetFont("OpenSansRegular-16"));
+    EXPECT_NE(ImGui::GetIO().FontDefault, nullptr);
+    const int imguiFramesBefore = ImGui::GetFrameCount();
+    sim().runFrames(3);
+    EXPECT_EQ(ImGui::GetFrameCount() - imguiFramesBefore, 3);
     EXPECT_TRUE(sim().menuItem({"Plugins", "Selvara", "Show Configuration"}).has_value());
     EXPECT_EQ(sim().commands().find("quorl/configuration/show")->handlers.size(), 1u);
     sim().stopPlugin(id_);

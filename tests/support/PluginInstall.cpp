@@ -53,15 +53,19 @@ std::optional<fs::path> KitTestCslFolder()
 #endif
 }
 
+void InstallFonts(const fs::path& pluginFolder)
+{
+    CopyFileInto(SELVARA_FONT_OPEN_SANS_REGULAR, pluginFolder / "fonts" / "open-sans" / "OpenSans-Regular.ttf");
+    CopyFileInto(SELVARA_FONT_OPEN_SANS_BOLD, pluginFolder / "fonts" / "open-sans" / "OpenSans-Bold.ttf");
+    CopyFileInto(SELVARA_FONT_MONO, pluginFolder / "fonts" / "droid-sans-mono" / "DroidSansMono.ttf");
+}
+
 fs::path InstallPlugin(const fs::path& xplaneRoot, const PluginInstall& install)
 {
     const fs::path folder = xplaneRoot / "Resources" / "plugins" / install.name;
     CopyFileInto(install.library, folder / "lin_x64" / (install.name + ".xpl"));
-    if (install.fonts) {
-        CopyFileInto(SELVARA_FONT_OPEN_SANS_REGULAR, folder / "fonts" / "open-sans" / "OpenSans-Regular.ttf");
-        CopyFileInto(SELVARA_FONT_OPEN_SANS_BOLD, folder / "fonts" / "open-sans" / "OpenSans-Bold.ttf");
-        CopyFileInto(SELVARA_FONT_MONO, folder / "fonts" / "droid-sans-mono" / "DroidSansMono.ttf");
-    }
+    if (install.fonts)
+        InstallFonts(folder);
     if (install.resourceFolder)
         CopyFolderInto(*install.resourceFolder, folder / "Resources");
     if (install.cslFolder)

@@ -24,5 +24,7 @@ struct PluginInstall {
 
 // Returns the plug-in folder. Throws when a file to install is missing.
 std::filesystem::path InstallPlugin(const std::filesystem::path& xplaneRoot, const PluginInstall& install = {});
+// Only the fonts, into a plug-in folder, for a test that links the plug-in in.
+void InstallFonts(const std::filesystem::path& pluginFolder);
 
 }  // namespace selvara_test

@@ -1,6 +1,7 @@
-// A plug-in for the layer's end-to-end tests: the layer started as the frame starts it
-// (five fonts, Open Sans 16 as default), one test window drawn by a draw callback, and
+// A plug-in for the layer's end-to-end tests: the layer started by the frame's own start
+// step (five fonts, Open Sans 16 as default), one test window drawn by a draw callback, and
 // a log line for everything a test looks for.
+#include "ImGuiStart.h"
 #include "XPlaneImGui.h"
 
 #include "log/Log.h"
@@ -46,19 +47,6 @@ void OnKey(ImGuiKey key, bool down, int character, ImGuiIO&) {
     LogInfo(std::string("UiTest: key ") + ImGui::GetKeyName(key) + (down ? " down " : " up ") + std::to_string(character));
 }
 
-struct FontRow {
-    const char* name;
-    const char* file;
-    float size;
-};
-constexpr FontRow kFonts[] = {
-    {"OpenSansRegular-16", "../fonts/open-sans/OpenSans-Regular.ttf", 16.0f},
-    {"OpenSansRegular-20", "../fonts/open-sans/OpenSans-Regular.ttf", 20.0f},
-    {"OpenSansBold-18", "../fonts/open-sans/OpenSans-Bold.ttf", 18.0f},
-    {"DroidSansMono-16", "../fonts/droid-sans-mono/DroidSansMono.ttf", 16.0f},
-    {"DroidSansMono-20", "../fonts/droid-sans-mono/DroidSansMono.ttf", 20.0f},
-};
-
 }  // namespace
 
 PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescription) {
@@ -66,10 +54,7 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
     std::snprintf(outSignature, 256, "org.selvara.test.ui");
     std::snprintf(outDescription, 256, "The ImGui layer with one test window.");
     InitLogging("SelvaraUiTest");
-    XPlaneImGui::Init();
-    for (const FontRow& font : kFonts) XPlaneImGui::LoadFont(font.name, font.file, font.size);
-    XPlaneImGui::BuildFonts();
-    ImGui::GetIO().FontDefault = XPlaneImGui::GetFont("OpenSansRegular-16");
+    StartImGuiLayer();
     XPlaneImGui::AddDrawCallback({DrawTestWindow, &WindowShown, XPlaneImGui::DrawCallbackIdCounter++});
     XPlaneImGui::SetWindowClosedHook(OnWindowClosed);
     XPlaneImGui::SetKeyHook(OnKey);
