@@ -19,6 +19,11 @@ struct ThrowCase {
     const char* text;
 };
 
+void PrintTo(const ThrowCase& c, std::ostream* os)
+{
+    *os << "a failure reported as " << c.text;
+}
+
 class KitAircraftTest : public EngineTest {
 protected:
     static std::vector<std::string> Warnings(const std::string& who)

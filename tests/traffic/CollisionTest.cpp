@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Collision.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -9,6 +10,11 @@ struct CollisionCase {
     double verticalSepFt;
     bool collides;
 };
+
+void PrintTo(const CollisionCase& c, std::ostream* os)
+{
+    *os << c.rangeM << " m apart, " << c.verticalSepFt << " ft vertically" << (c.collides ? ": collide" : ": pass");
+}
 
 class CollisionRangeTest : public testing::TestWithParam<CollisionCase> {};
 
@@ -24,6 +30,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CollisionRangeTest,
                                          CollisionCase{99.0, -150.0, false},
                                          // 200 ft of range is 61 m: inside the limit.
                                          CollisionCase{200.0 * 0.3048, 50.0, true},
-                                         CollisionCase{0.0, 0.0, true}));
+                                         CollisionCase{0.0, 0.0, true}),
+                         [](const auto& param) {
+                             using selvara_test::NumberName;
+                             return "Range" + NumberName(param.param.rangeM) + "mSeparation" +
+                                    NumberName(param.param.verticalSepFt) + "ft";
+                         });
 
 }  // namespace

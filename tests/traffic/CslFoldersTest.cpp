@@ -7,6 +7,7 @@
 #include "CslPaths.h"
 #include "EngineFixture.h"
 #include "XPMPMultiplayer.h"
+#include "support/TestNames.h"
 #include "support/TextFiles.h"
 
 namespace {
@@ -20,6 +21,11 @@ struct NormalCase {
     const char* expected;
 };
 
+void PrintTo(const NormalCase& c, std::ostream* os)
+{
+    *os << c.input << " becomes " << c.expected;
+}
+
 class NormalFolderTest : public testing::TestWithParam<NormalCase> {};
 
 TEST_P(NormalFolderTest, NormalisesAndDropsTrailingSlashes)
@@ -31,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NormalFolderTest,
                          testing::Values(NormalCase{"/x/Resources/plugins/Selvara/Resources/../..", "/x/Resources/plugins"},
                                          NormalCase{"/x/Resources/plugins/Selvara/Resources//..", "/x/Resources/plugins/Selvara"},
                                          NormalCase{"/a/b/", "/a/b"}, NormalCase{"/", "/"},
-                                         NormalCase{"x/y/../z", "x/z"}, NormalCase{"/a/./b/../c/", "/a/c"}));
+                                         NormalCase{"x/y/../z", "x/z"}, NormalCase{"/a/./b/../c/", "/a/c"}),
+                         [](const auto& param) { return selvara_test::TextName(param.param.input); });
 
 class KitRelativePathTest : public testing::Test {
 protected:

@@ -6,6 +6,13 @@
 #include "DataRefTable.h"
 #include "EngineFixture.h"
 
+// Beside the row, where argument-dependent lookup finds it.
+void PrintTo(const PublishedRow& row, std::ostream* os)
+{
+    *os << row.name << " = " << client::Describe(row.initial) << (row.writable ? ", writable" : ", read-only")
+        << (row.armsAutosave ? ", a write arms the autosave" : "");
+}
+
 namespace {
 
 std::set<std::string> LiveQuorlNames()

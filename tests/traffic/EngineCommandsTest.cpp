@@ -43,6 +43,11 @@ struct IntruderCommandCase {
     const char* logLine;
 };
 
+void PrintTo(const IntruderCommandCase& c, std::ostream* os)
+{
+    *os << c.command << " with num_targets " << c.numTargetsBefore;
+}
+
 class IntruderCommandTest : public CommandTest, public testing::WithParamInterface<IntruderCommandCase> {};
 
 TEST_P(IntruderCommandTest, WritesTheSlotsDatarefsAndLogs)
@@ -86,6 +91,11 @@ struct FlagCommandCase {
     bool armsAutosave;
     const char* logLine;
 };
+
+void PrintTo(const FlagCommandCase& c, std::ostream* os)
+{
+    *os << c.command << " sets " << c.dataref << " from " << c.before << " to " << c.after;
+}
 
 class FlagCommandTest : public CommandTest, public testing::WithParamInterface<FlagCommandCase> {};
 

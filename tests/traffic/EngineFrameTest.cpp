@@ -2,6 +2,7 @@
 // request, and the own track.
 #include "encounters/CaseName.h"
 #include "EngineFixture.h"
+#include "support/TestNames.h"
 #include "support/TextFiles.h"
 
 namespace {
@@ -31,6 +32,13 @@ struct WantedCase {
     int fighterEnabled;
     bool wanted;
 };
+
+void PrintTo(const WantedCase& c, std::ostream* os)
+{
+    *os << "num_targets " << c.numTargets << ", enabled";
+    for (int flag : c.enabled) *os << ' ' << flag;
+    *os << ", fighter " << c.fighterEnabled << (c.wanted ? ": wants traffic" : ": wants none");
+}
 
 class TrafficWantedTest : public EngineFrameTest, public testing::WithParamInterface<WantedCase> {};
 
@@ -86,6 +94,11 @@ struct TrackCase {
     double expectedTrackDeg;
 };
 
+void PrintTo(const TrackCase& c, std::ostream* os)
+{
+    *os << selvara_test::NumberText(c.groundSpeedMps) << " m/s flies track " << c.expectedTrackDeg;
+}
+
 class OwnTrackTest : public EngineFrameTest, public testing::WithParamInterface<TrackCase> {};
 
 // The ground track only above 5 m/s; slower, the nose direction.
@@ -100,7 +113,10 @@ TEST_P(OwnTrackTest, GroundTrackAboveFiveMetresPerSecond)
 
 INSTANTIATE_TEST_SUITE_P(Cases, OwnTrackTest,
                          testing::Values(TrackCase{0.0f, 30.0}, TrackCase{5.0f, 30.0}, TrackCase{5.01f, 45.0},
-                                         TrackCase{120.0f, 45.0}));
+                                         TrackCase{120.0f, 45.0}),
+                         [](const auto& param) {
+                             return "At" + selvara_test::NumberName(param.param.groundSpeedMps) + "MetresPerSecond";
+                         });
 
 TEST(EngineWithoutInit, UpdateDoesNothing)
 {

@@ -5,8 +5,12 @@
 #include "encounters/CaseName.h"
 #include "Geodesy.h"
 #include "Units.h"
+#include "support/TestNames.h"
 
 namespace {
+
+using selvara_test::NumberName;
+using selvara_test::NumberText;
 
 constexpr double kTolerance = 1e-9;
 
@@ -14,6 +18,16 @@ struct WrapCase {
     double input;
     double expected;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* os)
+{
+    *os << NumberText(c.input) << " wraps to " << NumberText(c.expected);
+}
+
+std::string WrapCaseName(const testing::TestParamInfo<WrapCase>& param)
+{
+    return NumberName(param.param.input);
+}
 
 class WrapLongitudeTest : public testing::TestWithParam<WrapCase> {};
 
@@ -30,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrapLongitudeTest,
                                          WrapCase{179.9, 179.9}, WrapCase{180.1, -179.9},
                                          WrapCase{-180.1, 179.9}, WrapCase{540.0, -180.0},
                                          WrapCase{-540.0, -180.0}, WrapCase{0.0, 0.0},
-                                         WrapCase{359.5, -0.5}, WrapCase{-725.0, -5.0}));
+                                         WrapCase{359.5, -0.5}, WrapCase{-725.0, -5.0}),
+                         WrapCaseName);
 
 class WrapHeadingTest : public testing::TestWithParam<WrapCase> {};
 
@@ -47,13 +62,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrapHeadingTest,
                          testing::Values(WrapCase{-90.0, 270.0}, WrapCase{360.0, 0.0},
                                          WrapCase{-360.0, 0.0}, WrapCase{720.5, 0.5},
                                          WrapCase{45.0, 45.0}, WrapCase{-0.25, 359.75},
-                                         WrapCase{-1e-20, 0.0}, WrapCase{1080.0 - 1e-9, 360.0 - 1e-9}));
+                                         WrapCase{-1e-20, 0.0}, WrapCase{1080.0 - 1e-9, 360.0 - 1e-9}),
+                         WrapCaseName);
 
 struct DestinationCase {
     const char* name;
     double latitude, longitude, bearing, arcDeg;
     double expectedLatitude, expectedLongitude;
 };
+
+void PrintTo(const DestinationCase& c, std::ostream* os)
+{
+    *os << c.arcDeg << " degrees of arc on bearing " << c.bearing << " from " << c.latitude << ", " << c.longitude;
+}
 
 class DestinationPointTest : public testing::TestWithParam<DestinationCase> {};
 
@@ -98,6 +119,11 @@ struct OffsetCase {
     double expectedEast, expectedSouth;
 };
 
+void PrintTo(const OffsetCase& c, std::ostream* os)
+{
+    *os << c.latitude1 << ", " << c.longitude1 << " from " << c.latitude2 << ", " << c.longitude2;
+}
+
 class LatLonToLocalOffsetTest : public testing::TestWithParam<OffsetCase> {};
 
 TEST_P(LatLonToLocalOffsetTest, GivesFlatOffsetOfFirstFromSecond)
@@ -123,6 +149,11 @@ struct RoundTripCase {
     double refLatitude, refLongitude, east, south;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os)
+{
+    *os << c.east << " m east and " << c.south << " m south of " << c.refLatitude << ", " << c.refLongitude;
+}
+
 class LocalOffsetRoundTripTest : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(LocalOffsetRoundTripTest, IsInverseOfLatLonToLocalOffset)
@@ -138,7 +169,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocalOffsetRoundTripTest,
                          testing::Values(RoundTripCase{0.0, 0.0, 1000.0, -2000.0},
                                          RoundTripCase{47.4, 8.5, -152.4, 500.0},
                                          RoundTripCase{-33.9, 151.2, 5556.0, 0.0},
-                                         RoundTripCase{70.0, -20.0, 0.0, 0.0}));
+                                         RoundTripCase{70.0, -20.0, 0.0, 0.0}),
+                         [](const auto& param) {
+                             return "Lat" + NumberName(param.param.refLatitude) + "Lon" +
+                                    NumberName(param.param.refLongitude);
+                         });
 
 TEST(LocalOffsetToLatLon, SouthOffsetLowersLatitude)
 {
@@ -152,6 +187,11 @@ struct BearingCase {
     double expectedX, expectedZ;
 };
 
+void PrintTo(const BearingCase& c, std::ostream* os)
+{
+    *os << "bearing " << c.bearing << " is x " << c.expectedX << ", z " << c.expectedZ;
+}
+
 class BearingComponentsTest : public testing::TestWithParam<BearingCase> {};
 
 TEST_P(BearingComponentsTest, NorthIsNegativeZEastIsPositiveX)
@@ -164,6 +204,7 @@ TEST_P(BearingComponentsTest, NorthIsNegativeZEastIsPositiveX)
 INSTANTIATE_TEST_SUITE_P(Cases, BearingComponentsTest,
                          testing::Values(BearingCase{0.0, 0.0, -100.0}, BearingCase{90.0, 100.0, 0.0},
                                          BearingCase{180.0, 0.0, 100.0}, BearingCase{270.0, -100.0, 0.0},
-                                         BearingCase{45.0, 70.71067811865476, -70.71067811865476}));
+                                         BearingCase{45.0, 70.71067811865476, -70.71067811865476}),
+                         [](const auto& param) { return "Bearing" + NumberName(param.param.bearing); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "TCASIntruderAircraft.h"
 #include "XPMPMultiplayer.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -38,6 +39,11 @@ struct ConstructionCase {
     const char* label;
     XPMPTransponderMode mode;
 };
+
+void PrintTo(const ConstructionCase& c, std::ostream* os)
+{
+    *os << (c.intruder ? "intruder " : "fighter ") << c.type << (*c.airline ? " of " : "") << c.airline;
+}
 
 class ConstructionTest : public IntruderAircraftTest, public testing::WithParamInterface<ConstructionCase> {};
 
@@ -106,6 +112,13 @@ struct PropellerCase {
     float expectedAngleDeg;
 };
 
+void PrintTo(const PropellerCase& c, std::ostream* os)
+{
+    using selvara_test::NumberText;
+    *os << NumberText(c.speedMps) << " m/s for " << NumberText(c.elapsedSec) << " s turns to "
+        << NumberText(c.expectedAngleDeg) << " degrees";
+}
+
 class PropellerTest : public IntruderAircraftTest, public testing::WithParamInterface<PropellerCase> {};
 
 // One revolution per second for every 6 m/s, at most 2.5 per second, never backwards.
@@ -125,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, PropellerTest,
                                          PropellerCase{6.0f, 0.75f, 270.0f},  // 1 rev/s
                                          PropellerCase{12.0f, 0.6f, 72.0f},   // 432 deg wraps to 72
                                          PropellerCase{-5.0f, 1.0f, 0.0f},
-                                         PropellerCase{15.0f, -1.0f, 0.0f}));
+                                         PropellerCase{15.0f, -1.0f, 0.0f}),
+                         [](const auto& param) {
+                             using selvara_test::NumberName;
+                             return "At" + NumberName(param.param.speedMps) + "MetresPerSecondFor" +
+                                    NumberName(param.param.elapsedSec) + "Seconds";
+                         });
 
 TEST_F(IntruderAircraftTest, PropellerAccumulatesButApplyNowNeverTurnsIt)
 {

@@ -4,6 +4,8 @@
 
 #include <tuple>
 
+#include "support/TestNames.h"
+
 namespace windows_test {
 namespace {
 
@@ -16,6 +18,10 @@ struct Layout {
     std::vector<Box> global;
     Box desktopGlobal;
 };
+
+void PrintTo(const Layout& layout, std::ostream* os) {
+    *os << "monitors " << layout.spec;
+}
 
 class DisplayLayoutTest : public ::testing::TestWithParam<Layout> {};
 
@@ -42,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"1280x720,1280x1024@2",
                {{0, 1024, 1280, 304}, {1280, 1024, 2560, 0}},
                {{0, 512, 640, 152}, {640, 512, 1280, 0}},
-               {0, 512, 1280, 0}}));
+               {0, 512, 1280, 0}}),
+    [](const auto& param) { return selvara_test::PhraseName(param.param.spec); });
 
 class BadSpecTest : public ::testing::TestWithParam<const char*> {};
 

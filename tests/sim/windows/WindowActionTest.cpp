@@ -4,6 +4,7 @@
 
 #include "input/InputScript.h"
 #include "model/Scenario.h"
+#include "support/TestNames.h"
 
 namespace windows_test {
 namespace {
@@ -48,6 +49,10 @@ struct KeyCase {
     xpsim::KeyPhase phase;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.line;
+}
+
 class KeyActionParse : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyActionParse, NamesKeyCharacterAndModifiers) {
@@ -68,32 +73,43 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"key F12 phase=up", 0x7B, 0, 0, xpsim::KeyPhase::Up},
                       KeyCase{"key NUMPAD3", 0x63, 0, 0, xpsim::KeyPhase::Press},
                       KeyCase{"key 0xC0 char=233", 0xC0, 233, 0, xpsim::KeyPhase::Press},
-                      KeyCase{"key CLEAR char=x", 0x0C, 'x', 0, xpsim::KeyPhase::Press}));
+                      KeyCase{"key CLEAR char=x", 0x0C, 'x', 0, xpsim::KeyPhase::Press}),
+    [](const auto& param) { return selvara_test::PhraseName(param.param.line); });
 
-class BadWindowLine : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+struct BadLine {
+    const char* line;
+    const char* message;  // part of the report
+};
+
+void PrintTo(const BadLine& c, std::ostream* os) {
+    *os << c.line << ": " << c.message;
+}
+
+class BadWindowLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadWindowLine, IsReportedWithItsLine) {
     try {
-        xpsim::ParseScenario(std::string("0 ") + GetParam().first, "s.txt");
-        FAIL() << "accepted " << GetParam().first;
+        xpsim::ParseScenario(std::string("0 ") + GetParam().line, "s.txt");
+        FAIL() << "accepted " << GetParam().line;
     } catch (const xpsim::ScenarioError& e) {
         ASSERT_EQ(e.messages().size(), 1u);
         EXPECT_NE(e.messages()[0].find("s.txt:1: "), std::string::npos);
-        EXPECT_NE(e.messages()[0].find(GetParam().second), std::string::npos) << e.messages()[0];
+        EXPECT_NE(e.messages()[0].find(GetParam().message), std::string::npos) << e.messages()[0];
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadWindowLine,
-    ::testing::Values(std::pair{"click 10", "missing y"}, std::pair{"click 1.5 2", "not a whole number"},
-                      std::pair{"click 1 2 button=middle", "button must be left or right"},
-                      std::pair{"click 1 2 hold=0", "hold must be at least 1"},
-                      std::pair{"drag 1 2 3", "missing to y"}, std::pair{"key NOPE", "unknown key"},
-                      std::pair{"key A mods=meta", "mods takes ctrl, shift and alt"},
-                      std::pair{"key A char=300", "char takes one character"},
-                      std::pair{"type \"caf\xC3\xA9\"", "no key types"}, std::pair{"popout", "missing window title"},
-                      std::pair{"wheel 1 2 3 axis=diagonal", "axis must be vertical or horizontal"},
-                      std::pair{"screenshot", "missing file"}, std::pair{"mouse_move 1 2 3", "unexpected argument"}));
+    ::testing::Values(BadLine{"click 10", "missing y"}, BadLine{"click 1.5 2", "not a whole number"},
+                      BadLine{"click 1 2 button=middle", "button must be left or right"},
+                      BadLine{"click 1 2 hold=0", "hold must be at least 1"},
+                      BadLine{"drag 1 2 3", "missing to y"}, BadLine{"key NOPE", "unknown key"},
+                      BadLine{"key A mods=meta", "mods takes ctrl, shift and alt"},
+                      BadLine{"key A char=300", "char takes one character"},
+                      BadLine{"type \"caf\xC3\xA9\"", "no key types"}, BadLine{"popout", "missing window title"},
+                      BadLine{"wheel 1 2 3 axis=diagonal", "axis must be vertical or horizontal"},
+                      BadLine{"screenshot", "missing file"}, BadLine{"mouse_move 1 2 3", "unexpected argument"}),
+    [](const auto& param) { return selvara_test::PhraseName(param.param.line); });
 
 TEST(ScreenshotArgument, IsFileAtTime) {
     const auto [t, shot] = xpsim::ParseScreenshotArgument("out/a@b.png@2.5");

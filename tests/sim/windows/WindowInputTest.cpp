@@ -3,8 +3,9 @@
 // moves, resizes and closes; keys go to the focused window between the sniffers.
 #include "WindowTestFixture.h"
 
-#include <cctype>
 #include <tuple>
+
+#include "support/TestNames.h"
 
 namespace windows_test {
 namespace {
@@ -92,6 +93,10 @@ struct ResizeCase {
     Box expected;
 };
 
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << c.edge << ": drag from " << c.fromX << ", " << c.fromY << " to " << c.toX << ", " << c.toY;
+}
+
 class ResizeTest : public WindowTest, public ::testing::WithParamInterface<ResizeCase> {};
 
 TEST_P(ResizeTest, BorderDragResizesWithinTheLimits) {
@@ -116,11 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResizeCase{"left narrower than the minimum", 98, 400, 390, 400, {300, 500, 400, 300}},
                       ResizeCase{"bottom lower", 200, 298, 200, 248, {100, 500, 400, 250}},
                       ResizeCase{"bottom-right corner", 402, 298, 422, 278, {100, 500, 420, 280}}),
-    [](const auto& test) {
-        std::string name = test.param.edge;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const auto& param) { return selvara_test::PhraseName(param.param.edge); });
 
 TEST_F(WindowTest, CloseBoxHidesTheWindowAndDoesNotDestroyIt) {
     Recorder r;

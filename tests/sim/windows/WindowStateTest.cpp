@@ -20,6 +20,22 @@ struct ModeCase {
     Box expected;
 };
 
+const char* ModeName(XPLMWindowPositioningMode mode) {
+    switch (mode) {
+        case xplm_WindowPositionFree: return "Free";
+        case xplm_WindowCenterOnMonitor: return "CenterOnMonitor";
+        case xplm_WindowFullScreenOnMonitor: return "FullScreenOnMonitor";
+        case xplm_WindowFullScreenOnAllMonitors: return "FullScreenOnAllMonitors";
+        case xplm_WindowPopOut: return "PopOut";
+        case xplm_WindowVR: return "VR";
+        default: return "Unknown";
+    }
+}
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << ModeName(c.mode) << ", monitor " << c.monitor;
+}
+
 class PositioningTest : public WindowTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(PositioningTest, ModePlacesTheWindow) {
@@ -38,7 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{xplm_WindowCenterOnMonitor, -1, {400, 450, 600, 350}},
                       ModeCase{xplm_WindowFullScreenOnMonitor, 1, {1000, 800, 2000, 0}},
                       ModeCase{xplm_WindowFullScreenOnAllMonitors, -1, {0, 800, 2000, 0}},
-                      ModeCase{xplm_WindowPopOut, -1, {10, 500, 210, 400}}));
+                      ModeCase{xplm_WindowPopOut, -1, {10, 500, 210, 400}}),
+    [](const auto& param) {
+        const ModeCase& c = param.param;
+        return ModeName(c.mode) + (c.monitor < 0 ? std::string() : "_" + std::to_string(c.monitor));
+    });
 
 TEST_F(WindowTest, PoppedOutWindowKeepsItsPlaceInOSPixelsAndComesBack) {
     windows().setDisplay(Display::Parse("1920x1080@2"));

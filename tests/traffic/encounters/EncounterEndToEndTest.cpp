@@ -42,6 +42,12 @@ std::string Set(const std::string& name, double value)
     return "0 set quorl/config/" + name + "[0]=" + std::to_string(value) + "\n";
 }
 
+// The run as a parameter prints it: the folder it names, its length and the own aircraft.
+void PrintSetup(const EncounterSetup& setup, std::ostream* os)
+{
+    *os << setup.name << " for " << setup.seconds << " s, own " << (setup.own.empty() ? "as xpsim starts it" : setup.own);
+}
+
 // The run's first intruder, which must have flown; what was measured goes into the test report.
 Observed FirstIntruder(const EncounterRun& run)
 {
@@ -74,6 +80,13 @@ struct GeometryCase {
     double raSec;
     bool atPlannedTime;  // the own aircraft flies straight, so the plan's time holds
 };
+
+void PrintTo(const GeometryCase& c, std::ostream* os)
+{
+    PrintSetup(c.setup, os);
+    *os << ": passes " << c.rangeFt << " ft abeam and " << c.verticalFt << " ft above, TA " << c.taSec << " s and RA "
+        << c.raSec << " s before";
+}
 
 class EncounterGeometryTest : public testing::TestWithParam<GeometryCase> {};
 
@@ -134,6 +147,12 @@ struct StretchCase {
     double intervalSec;
 };
 
+void PrintTo(const StretchCase& c, std::ostream* os)
+{
+    PrintSetup(c.setup, os);
+    *os << ": " << c.intervalSec << " s from TA to RA";
+}
+
 class TaToRaIntervalTest : public testing::TestWithParam<StretchCase> {};
 
 TEST_P(TaToRaIntervalTest, IsTheExtensionWhereItAppliesElseNative)
@@ -165,6 +184,11 @@ struct TaOnlyCase {
     std::string own;
     double raRateFpm;
 };
+
+void PrintTo(const TaOnlyCase& c, std::ostream* os)
+{
+    *os << "own " << (c.own.empty() ? "as xpsim starts it" : c.own) << ", RA rate " << c.raRateFpm << " ft/min";
+}
 
 class TaOnlyTest : public testing::TestWithParam<TaOnlyCase> {};
 
@@ -201,6 +225,12 @@ struct ReactionCase {
     EncounterSetup setup;
     double rateFpm;
 };
+
+void PrintTo(const ReactionCase& c, std::ostream* os)
+{
+    PrintSetup(c.setup, os);
+    *os << ": moves away at " << c.rateFpm << " ft/min";
+}
 
 class RaReactionTest : public testing::TestWithParam<ReactionCase> {};
 

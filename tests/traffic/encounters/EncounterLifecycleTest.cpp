@@ -56,6 +56,11 @@ struct InactiveCase {
     int enabled;
 };
 
+void PrintTo(const InactiveCase& c, std::ostream* os)
+{
+    *os << "num_targets " << c.numTargets << ", slot 1 enabled " << c.enabled;
+}
+
 class InactiveSlotTest : public IntruderSlotTest, public testing::WithParamInterface<InactiveCase> {};
 
 TEST_P(InactiveSlotTest, FliesNothing)
@@ -90,6 +95,16 @@ struct ConfigChange {
     float value;  // for float arrays; strings use text
     const char* text;
 };
+
+void PrintTo(const ConfigChange& c, std::ostream* os)
+{
+    *os << c.dataref << " set to ";
+    if (c.text) {
+        *os << c.text;
+    } else {
+        *os << c.value;
+    }
+}
 
 class ConfigChangeTest : public IntruderSlotTest, public testing::WithParamInterface<ConfigChange> {};
 
@@ -128,6 +143,11 @@ struct LiveSetting {
     bool isFloat;
     float value;
 };
+
+void PrintTo(const LiveSetting& c, std::ostream* os)
+{
+    *os << c.dataref << " set to " << c.value;
+}
 
 class LiveSettingTest : public IntruderSlotTest, public testing::WithParamInterface<LiveSetting> {};
 
@@ -250,6 +270,11 @@ struct DiscardCase {
     int autoRegenerate;
 };
 
+void PrintTo(const DiscardCase& c, std::ostream* os)
+{
+    *os << "auto_regenerate " << c.autoRegenerate;
+}
+
 class DiscardTest : public IntruderSlotTest, public testing::WithParamInterface<DiscardCase> {};
 
 // A standing own aircraft gives no meeting course: the intruder is kept 20 s, then discarded.
@@ -294,6 +319,12 @@ struct CollisionCase {
     bool collides;
 };
 
+void PrintTo(const CollisionCase& c, std::ostream* os)
+{
+    *os << "passing " << c.lateralOffsetFt << " ft abeam, detection " << (c.detection ? "on" : "off")
+        << (c.collides ? ": collides" : ": no collision");
+}
+
 class CollisionTest : public IntruderSlotTest, public testing::WithParamInterface<CollisionCase> {};
 
 // The horizontal threshold is 100 m: a pass 76 m abeam collides, one 122 m abeam does not.
@@ -335,6 +366,11 @@ struct NonFinite {
     float finite;  // a sound value to go back to
     bool scalar;
 };
+
+void PrintTo(const NonFinite& c, std::ostream* os)
+{
+    *os << c.dataref << " set to " << c.value << ", then back to " << c.finite;
+}
 
 class NonFiniteSettingTest : public IntruderSlotTest, public testing::WithParamInterface<NonFinite> {
 protected:

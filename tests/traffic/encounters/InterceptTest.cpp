@@ -5,6 +5,7 @@
 #include "EncounterGeometry.h"
 #include "Units.h"
 #include "CaseName.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -42,11 +43,21 @@ TEST(Intercept, CommandedSpeedIsLimitedAndTheMissReportsTheShortfall)
     EXPECT_DOUBLE_EQ(slow.speedMps, kMinCommandSpeedMps);
 }
 
+std::ostream& operator<<(std::ostream& os, FlatVector v)
+{
+    return os << "x " << selvara_test::NumberText(v.x) << " z " << selvara_test::NumberText(v.z);
+}
+
 struct NoSolutionCase {
     const char* name;
     FlatVector intruder;
     FlatVector ownVelocity;
 };
+
+void PrintTo(const NoSolutionCase& c, std::ostream* os)
+{
+    *os << "intruder at " << c.intruder << ", own velocity " << c.ownVelocity;
+}
 
 class NoInterceptTest : public testing::TestWithParam<NoSolutionCase> {};
 
@@ -73,6 +84,11 @@ struct ParallelCase {
     FlatVector ownVelocity;
     double plannedSec;
 };
+
+void PrintTo(const ParallelCase& c, std::ostream* os)
+{
+    *os << "track " << selvara_test::NumberText(c.trackDeg) << ", " << c.pathM << " m in " << c.plannedSec << " s, own velocity " << c.ownVelocity;
+}
 
 class ParallelInterceptTest : public testing::TestWithParam<ParallelCase> {};
 
@@ -119,6 +135,11 @@ struct AcrossCase {
     FlatVector expected;  // unit vector
 };
 
+void PrintTo(const AcrossCase& c, std::ostream* os)
+{
+    *os << "towards " << c.directionDeg << ", relative velocity " << c.relativeVelocity;
+}
+
 class ClosestPointOffsetTest : public testing::TestWithParam<AcrossCase> {};
 
 TEST_P(ClosestPointOffsetTest, LiesAcrossTheRelativeMotionOnTheConfiguredSide)
@@ -161,6 +182,11 @@ struct TauCase {
     double tcpaSec;
 };
 
+void PrintTo(const TauCase& c, std::ostream* os)
+{
+    *os << "at " << c.position << " moving " << c.velocity << ": " << c.tcpaSec << " s";
+}
+
 class TimeToClosestApproachTest : public testing::TestWithParam<TauCase> {};
 
 TEST_P(TimeToClosestApproachTest, IsRangeOverClosure)
@@ -178,6 +204,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeToClosestApproachTest,
                                          TauCase{{0, -3000}, {0, 150}, 20.0},
                                          TauCase{{1000, 0}, {100, 0}, INFINITY},
                                          TauCase{{1000, 0}, {-0.5, 0}, INFINITY},
-                                         TauCase{{1000, 0}, {0, 200}, INFINITY}));
+                                         TauCase{{1000, 0}, {0, 200}, INFINITY}),
+                         [](const auto& param) {
+                             using selvara_test::NumberName;
+                             const TauCase& c = param.param;
+                             return "X" + NumberName(c.position.x) + "Z" + NumberName(c.position.z) + "VelocityX" +
+                                    NumberName(c.velocity.x) + "Z" + NumberName(c.velocity.z);
+                         });
 
 }  // namespace

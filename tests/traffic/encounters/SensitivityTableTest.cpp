@@ -5,8 +5,11 @@
 
 #include "EncounterGeometry.h"
 #include "TcasSensitivityTable.h"
+#include "support/TestNames.h"
 
 namespace {
+
+using selvara_test::NumberName;
 
 struct RowCase {
     float elevationFt;
@@ -14,6 +17,12 @@ struct RowCase {
     double raTimeSec;
     double raVerticalFt;
 };
+
+void PrintTo(const RowCase& c, std::ostream* os)
+{
+    *os << selvara_test::NumberText(c.elevationFt) << " ft: TA " << c.taTimeSec << " s, RA " << c.raTimeSec << " s and "
+        << c.raVerticalFt << " ft";
+}
 
 class SensitivityRowTest : public testing::TestWithParam<RowCase> {};
 
@@ -32,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{8000.0f, 40, 25, 350}, RowCase{10000.0f, 40, 25, 350},
                     RowCase{15000.0f, 45, 30, 400}, RowCase{42000.0f, 48, 35, 600},
                     RowCase{42001.0f, 48, 35, 700}, RowCase{std::numeric_limits<float>::infinity(), 48, 35, 700},
-                    RowCase{std::numeric_limits<float>::quiet_NaN(), 48, 35, 700}));
+                    RowCase{std::numeric_limits<float>::quiet_NaN(), 48, 35, 700}),
+    [](const auto& param) { return "At" + NumberName(param.param.elevationFt) + "Feet"; });
 
 TEST(SensitivityTable, NativeIntervalIsTaMinusRa)
 {
@@ -47,6 +57,11 @@ struct DwellCase {
     double dwellSec;
 };
 
+void PrintTo(const DwellCase& c, std::ostream* os)
+{
+    *os << "extension " << c.extendSec << " s at " << c.elevationFt << " ft dwells " << c.dwellSec << " s";
+}
+
 class ExtensionDwellTest : public testing::TestWithParam<DwellCase> {};
 
 TEST_P(ExtensionDwellTest, LengthensThePlanOnlyBeyondTheNativeInterval)
@@ -59,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExtensionDwellTest,
                          testing::Values(DwellCase{20, 2000.0f, 11}, DwellCase{20, 5000.0f, 11},
                                          DwellCase{9, 3000.0f, 0}, DwellCase{0, 3000.0f, 0},
                                          DwellCase{-5, 3000.0f, 0}, DwellCase{20, 8000.0f, 6},
-                                         DwellCase{std::numeric_limits<double>::quiet_NaN(), 8000.0f, 0}));
+                                         DwellCase{std::numeric_limits<double>::quiet_NaN(), 8000.0f, 0}),
+                         [](const auto& param) {
+                             return "Extend" + NumberName(param.param.extendSec) + "SecondsAt" +
+                                    NumberName(param.param.elevationFt) + "Feet";
+                         });
 
 }  // namespace

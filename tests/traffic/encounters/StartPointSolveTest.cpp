@@ -63,6 +63,12 @@ struct GeometryCase {
     double ownSpeedMps;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os)
+{
+    *os << c.distanceNm << " nm on bearing " << c.bearingDeg << " at " << c.speedKt << " kt, offset " << c.offsetFt
+        << " ft towards " << c.offsetDirDeg << "; own heading " << c.ownHeadingDeg << " at " << c.ownSpeedMps << " m/s";
+}
+
 class StartPointGeometryTest : public testing::TestWithParam<GeometryCase> {};
 
 // Flies both aircraft straight for the solved time: they must end up offset as configured,

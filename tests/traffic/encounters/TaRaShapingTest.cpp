@@ -6,6 +6,7 @@
 #include "TaRaShaping.h"
 #include "Units.h"
 #include "CaseName.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -101,6 +102,11 @@ struct OffCase {
     bool raActive;
 };
 
+void PrintTo(const OffCase& c, std::ostream* os)
+{
+    *os << "extension " << c.extendSec << " s, " << c.aglFt << " ft above ground" << (c.raActive ? ", RA on" : "");
+}
+
 class StretchOffTest : public testing::TestWithParam<OffCase> {};
 
 TEST_P(StretchOffTest, LeavesTheBand)
@@ -151,6 +157,11 @@ struct FlyAwayCase {
     double raThresholdFt;
 };
 
+void PrintTo(const FlyAwayCase& c, std::ostream* os)
+{
+    *os << "at " << c.elevationFt << " ft the RA band is " << c.raThresholdFt << " ft";
+}
+
 class FlyAwayTest : public testing::TestWithParam<FlyAwayCase> {};
 
 // Starting at the TA, the escape must be outside the RA altitude band when the RA would be due.
@@ -174,7 +185,8 @@ TEST_P(FlyAwayTest, LeavesTheRaAltitudeBandBeforeTheRaTime)
 INSTANTIATE_TEST_SUITE_P(Bands, FlyAwayTest,
                          testing::Values(FlyAwayCase{2000.0f, 600}, FlyAwayCase{4000.0f, 600},
                                          FlyAwayCase{8000.0f, 600}, FlyAwayCase{15000.0f, 600},
-                                         FlyAwayCase{30000.0f, 700}, FlyAwayCase{45000.0f, 800}));
+                                         FlyAwayCase{30000.0f, 700}, FlyAwayCase{45000.0f, 800}),
+                         [](const auto& param) { return "At" + selvara_test::NumberName(param.param.elevationFt) + "Feet"; });
 
 TEST(FlyAway, FastRaRateIsKept)
 {
@@ -196,6 +208,11 @@ struct NoFlyAwayCase {
     bool taOnly;
     double tcpaPrevSec;
 };
+
+void PrintTo(const NoFlyAwayCase& c, std::ostream* os)
+{
+    *os << (c.taOnly ? "TA-only" : "not TA-only") << ", last time to closest approach " << c.tcpaPrevSec << " s";
+}
 
 class NoFlyAwayTest : public testing::TestWithParam<NoFlyAwayCase> {};
 
@@ -224,11 +241,22 @@ RaInputs Ra(double tcpaSec, double verticalSepFt, double aglFt = 8000.0, bool ta
     return {tcpaSec, verticalSepFt, aglFt, 2438.4, taOnly};
 }
 
+void PrintRaInputs(const RaInputs& in, std::ostream* os)
+{
+    *os << "closest approach in " << in.tcpaSec << " s, " << in.verticalSepFt << " ft apart, " << in.ownAglFt
+        << " ft above ground" << (in.taOnly ? ", TA-only" : "");
+}
+
 struct RaStartCase {
     const char* name;
     RaInputs in;
     bool starts;
 };
+
+void PrintTo(const RaStartCase& c, std::ostream* os)
+{
+    PrintRaInputs(c.in, os);
+}
 
 class RaStartTest : public testing::TestWithParam<RaStartCase> {};
 
@@ -276,6 +304,11 @@ struct RaClearCase {
     RaInputs in;
     bool clears;
 };
+
+void PrintTo(const RaClearCase& c, std::ostream* os)
+{
+    PrintRaInputs(c.in, os);
+}
 
 class RaClearTest : public testing::TestWithParam<RaClearCase> {};
 

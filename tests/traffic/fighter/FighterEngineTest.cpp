@@ -88,6 +88,12 @@ struct FloorCase {
     const char* refusal;  // the log line, or null when it may fly
 };
 
+void PrintTo(const FloorCase& c, std::ostream* os)
+{
+    *os << "own " << c.knots << " kt at " << c.aglFt << " ft above ground" << (c.ignoreGate ? ", gate ignored" : "")
+        << (c.refusal ? ": refused" : ": may fly");
+}
+
 class FighterSafetyFloor : public FighterEngineTest, public testing::WithParamInterface<FloorCase> {};
 
 TEST_P(FighterSafetyFloor, RefusesSlowOrLowOwnAircraft)

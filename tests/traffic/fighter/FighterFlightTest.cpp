@@ -7,6 +7,7 @@
 #include "FighterFlight.h"
 #include "Geodesy.h"
 #include "Units.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -70,6 +71,11 @@ struct BreakSideCase {
     double side;
 };
 
+void PrintTo(const BreakSideCase& c, std::ostream* os)
+{
+    *os << "hold position at " << c.direction << " degrees breaks " << (c.side > 0 ? "right" : "left");
+}
+
 class FighterBreakSideTest : public testing::TestWithParam<BreakSideCase> {};
 
 TEST_P(FighterBreakSideTest, BreaksToTheSideOfTheHoldPosition)
@@ -80,7 +86,8 @@ TEST_P(FighterBreakSideTest, BreaksToTheSideOfTheHoldPosition)
 INSTANTIATE_TEST_SUITE_P(Directions, FighterBreakSideTest,
                          testing::Values(BreakSideCase{90, 1}, BreakSideCase{270, -1}, BreakSideCase{0, 1},
                                          BreakSideCase{180, 1}, BreakSideCase{315, -1}, BreakSideCase{45, 1},
-                                         BreakSideCase{-30, -1}));
+                                         BreakSideCase{-30, -1}),
+                         [](const auto& param) { return "Towards" + selvara_test::NumberName(param.param.direction); });
 
 TEST(FighterWingRock, TwoRocksOfTwentyDegreesBetweenFiveAndNineSeconds)
 {

@@ -9,6 +9,7 @@
 
 #include "SettingsFile.h"
 #include "SettingsTestSupport.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -65,6 +66,11 @@ struct SectionCountCase {
     int sections;
 };
 
+void PrintTo(const SectionCountCase& c, std::ostream* os)
+{
+    *os << "num_targets=" << c.numTargets << " writes " << c.sections << " target sections";
+}
+
 class SettingsFileSectionCount : public testing::TestWithParam<SectionCountCase> {};
 
 TEST_P(SettingsFileSectionCount, WritesTheCountUnchangedAndAtMostEightSections)
@@ -83,7 +89,10 @@ TEST_P(SettingsFileSectionCount, WritesTheCountUnchangedAndAtMostEightSections)
 
 INSTANTIATE_TEST_SUITE_P(Counts, SettingsFileSectionCount,
                          testing::Values(SectionCountCase{0, 0}, SectionCountCase{1, 1}, SectionCountCase{8, 8},
-                                         SectionCountCase{12, 8}, SectionCountCase{-3, 0}));
+                                         SectionCountCase{12, 8}, SectionCountCase{-3, 0}),
+                         [](const auto& param) {
+                             return "NumTargets" + selvara_test::NumberName(param.param.numTargets);
+                         });
 
 TEST(SettingsFileFormat, LineBreaksInStringsPlantNoKeys)
 {

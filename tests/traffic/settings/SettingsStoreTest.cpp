@@ -81,6 +81,12 @@ struct LoadCase {
     std::vector<Expectation> expected;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << "a " << c.file.size() << "-byte file, " << c.expected.size()
+        << (c.expected.size() == 1 ? " dataref" : " datarefs") << " checked";
+}
+
 class SettingsLoad : public SettingsStoreTest, public testing::WithParamInterface<LoadCase> {};
 
 TEST_P(SettingsLoad, StartUpLoadsTheFileIntoTheDatarefs)

@@ -5,8 +5,13 @@
 #include <string>
 
 #include "SettingsValues.h"
+#include "support/TestNames.h"
 
 namespace {
+
+using selvara_test::NumberName;
+using selvara_test::NumberText;
+using selvara_test::TextName;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kIntMax = std::numeric_limits<int>::max();
@@ -16,6 +21,11 @@ struct IntCase {
     const char* text;
     int expected;
 };
+
+void PrintTo(const IntCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.text) << " reads as " << c.expected;
+}
 
 class ReadIntValueTest : public testing::TestWithParam<IntCase> {};
 
@@ -32,12 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{"0x10", 0}, IntCase{"007", 7}, IntCase{"2147483647", kIntMax},
                     IntCase{"-2147483648", kIntMin}, IntCase{"2147483648", kIntMax},
                     IntCase{"99999999999999999999999", kIntMax}, IntCase{"-99999999999999999999999", kIntMin},
-                    IntCase{"3 4", 3}));
+                    IntCase{"3 4", 3}),
+    [](const auto& param) { return TextName(param.param.text); });
 
 struct FloatCase {
     const char* text;
     float expected;
 };
+
+void PrintTo(const FloatCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.text) << " reads as " << NumberText(c.expected);
+}
 
 class ReadFloatValueTest : public testing::TestWithParam<FloatCase> {};
 
@@ -61,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{"0.000000000000000000000000000000000000000000000000000001e-300", 0.0f},
                     FloatCase{"1000000000000000000000e300", kInf}, FloatCase{"0x1p99999", kInf},
                     FloatCase{"0x0.0001p-1080", 0.0f}, FloatCase{"3.4e38", 3.4e38f}, FloatCase{"1e39", kInf},
-                    FloatCase{"123456789", 123456792.0f}, FloatCase{"0.1", 0.1f}));
+                    FloatCase{"123456789", 123456792.0f}, FloatCase{"0.1", 0.1f}),
+    [](const auto& param) { return TextName(param.param.text); });
 
 TEST(ReadFloatValue, SpellsOutNaN)
 {
@@ -73,6 +90,11 @@ struct FormatCase {
     float value;
     const char* expected;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << NumberText(c.value) << " is written " << c.expected;
+}
 
 class FormatFloatValueTest : public testing::TestWithParam<FormatCase> {};
 
@@ -88,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{0.0001f, "0.0001"}, FormatCase{123456.7f, "123457"}, FormatCase{999999.5f, "1e+06"},
                     FormatCase{100000.0f, "100000"}, FormatCase{1234567.0f, "1.23457e+06"}, FormatCase{-2.5f, "-2.5"},
                     FormatCase{0.0f, "0"}, FormatCase{-0.0f, "-0"}, FormatCase{kInf, "inf"}, FormatCase{-kInf, "-inf"},
-                    FormatCase{315.0f, "315"}, FormatCase{12.3456789f, "12.3457"}));
+                    FormatCase{315.0f, "315"}, FormatCase{12.3456789f, "12.3457"}),
+    [](const auto& param) { return NumberName(param.param.value); });
 
 TEST(FormatFloatValue, RoundedValueReadsBackAsWritten)
 {
