@@ -3,9 +3,9 @@
 #include "Renderer.h"
 #include "Style.h"
 
+#include "PluginPaths.h"
 #include "log/Log.h"
 
-#include "XPLMPlugin.h"
 #include "XPLMProcessing.h"
 
 #include "imgui.h"
@@ -17,8 +17,6 @@ namespace XPlaneImGui {
 int DrawCallbackIdCounter = 0;
 
 namespace {
-
-constexpr std::size_t kPluginPathSize = 512;
 
 // ImGui's IniFilename points here; set by the first Init of the process only.
 std::string& StoredIniPath() {
@@ -34,7 +32,7 @@ LayerState& State() {
 }
 
 std::filesystem::path LibraryFolder() {
-    return std::filesystem::path(State().pluginPath.c_str()).parent_path();
+    return std::filesystem::path(State().pluginPath).parent_path();
 }
 
 void Init() {
@@ -44,8 +42,7 @@ void Init() {
     state.globalMonitors.invalidate();
     state.osMonitors.invalidate();
     state.framebufferScale = 1.0f;
-    state.pluginPath.assign(kPluginPathSize, '\0');
-    XPLMGetPluginInfo(XPLMGetMyID(), nullptr, state.pluginPath.data(), nullptr, nullptr);
+    state.pluginPath = PluginLibraryPath();
 
     const std::string iniPath = (LibraryFolder() / "imgui.ini").string();
     LogInfo("ImGui ini path: " + iniPath);
