@@ -1,5 +1,6 @@
 #include "LayerFixture.h"
 
+#include "TextFiles.h"
 #include "log/Log.h"
 
 #include "imgui.h"
@@ -100,16 +101,7 @@ xpsim::WindowInfo LayerTest::infoOf(std::string_view name) {
 }
 
 std::vector<std::string> LayerTest::logLines(std::string_view containing) const {
-    std::vector<std::string> lines;
-    std::string_view text = sim().log();
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        if (line.find(containing) != std::string_view::npos) lines.emplace_back(line);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
+    return selvara_test::LinesContaining(sim().log(), containing);
 }
 
 std::filesystem::path LayerTest::libraryFolder() const { return root_->pluginFolder("UiTest") / "lin_x64"; }
