@@ -13,8 +13,6 @@ struct ColourRow {
     std::initializer_list<ImGuiCol> slots;
 };
 
-ImVec4 Rgba(const float (&c)[4]) { return {c[0], c[1], c[2], c[3]}; }
-
 }  // namespace
 
 void ApplyStyle(ImGuiStyle& style) {
@@ -35,8 +33,7 @@ void ApplyStyle(ImGuiStyle& style) {
     style.GrabRounding = 100.0f;  // beyond any grab: fully rounded ends
     style.TabRounding = 4.0f;
 
-    const ImVec4 accent = Rgba(Palette::kAccent);
-    const ImVec4 lightAccent = Rgba(Palette::kLightAccent);
+    const ImVec4& accent = Palette::kAccent;
     const ImVec4 translucentAccent(accent.x, accent.y, accent.z, 0.35f);
     const ColourRow rows[] = {
         {{0.925f, 0.925f, 0.933f, 1.0f}, {ImGuiCol_Text}},
@@ -58,7 +55,7 @@ void ApplyStyle(ImGuiStyle& style) {
          {ImGuiCol_ScrollbarGrabActive, ImGuiCol_ButtonActive, ImGuiCol_Header, ImGuiCol_HeaderActive,
           ImGuiCol_SeparatorActive, ImGuiCol_ResizeGripActive, ImGuiCol_TabSelectedOverline, ImGuiCol_PlotLines,
           ImGuiCol_PlotHistogram, ImGuiCol_DragDropTarget, ImGuiCol_NavCursor}},
-        {lightAccent,
+        {Palette::kLightAccent,
          {ImGuiCol_SliderGrabActive, ImGuiCol_HeaderHovered, ImGuiCol_PlotLinesHovered,
           ImGuiCol_PlotHistogramHovered}},
         {translucentAccent,

@@ -12,8 +12,6 @@ namespace XPlaneImGui {
 
 namespace {
 
-ImVec4 Rgba(const float (&c)[4]) { return {c[0], c[1], c[2], c[3]}; }
-
 constexpr int kLightFieldColours = 7;
 
 // "##" + label, so the widget shows no text of its own; kept on the stack, as widgets
@@ -58,22 +56,22 @@ void PushTransparentFrame() {
 bool StyledCheckbox(const char* label, bool* value) {
     const ImVec4 header = ImGui::GetStyle().Colors[ImGuiCol_Header];
     const bool on = *value;
-    ImGui::PushStyleColor(ImGuiCol_FrameBg, on ? header : Rgba(Palette::kLightField));
-    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, on ? Rgba(Palette::kLightAccent) : Rgba(Palette::kLightFieldHovered));
-    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, on ? header : Rgba(Palette::kLightFieldHovered));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, on ? header : Palette::kLightField);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, on ? Palette::kLightAccent : Palette::kLightFieldHovered);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, on ? header : Palette::kLightFieldHovered);
     const bool changed = ImGui::Checkbox(label, value);
     ImGui::PopStyleColor(3);
     return changed;
 }
 
 void PushLightFieldColors() {
-    ImGui::PushStyleColor(ImGuiCol_FrameBg, Rgba(Palette::kLightField));
-    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, Rgba(Palette::kLightFieldHovered));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, Palette::kLightField);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, Palette::kLightFieldHovered);
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.08f, 0.08f, 0.09f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.86f, 0.86f, 0.87f, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, Rgba(Palette::kLightField));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, Rgba(Palette::kLightFieldHovered));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, Palette::kLightField);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, Palette::kLightFieldHovered);
 }
 
 bool StyledInputText(const char* label, char* buffer, std::size_t bufferSize, ImGuiInputTextFlags flags) {
