@@ -25,11 +25,6 @@ const std::vector<MonitorBounds>& MonitorCache::monitors() {
     return list_;
 }
 
-bool MonitorCache::hasIndex(int index) {
-    const auto& list = monitors();
-    return std::any_of(list.begin(), list.end(), [index](const MonitorBounds& m) { return m.index == index; });
-}
-
 void MonitorCache::Receive(int index, int left, int top, int right, int bottom, void* refcon) {
     static_cast<std::vector<MonitorBounds>*>(refcon)->push_back({index, {left, top, right, bottom}});
 }

@@ -23,7 +23,6 @@ public:
 
     // Enumerates again when never filled or older than 2 s; returns the list.
     const std::vector<MonitorBounds>& monitors();
-    bool hasIndex(int index);
     // Forgets the list, so that the next use enumerates again.
     void invalidate() { refreshed_.reset(); }
 

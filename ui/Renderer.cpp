@@ -30,8 +30,6 @@ bool InitRenderer() {
     return Ready;
 }
 
-bool RendererReady() { return Ready; }
-
 void ShutdownRenderer() {
     if (Ready) ImGui_ImplOpenGL3_Shutdown();
     Ready = false;

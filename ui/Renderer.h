@@ -6,7 +6,6 @@ namespace XPlaneImGui {
 
 // Starts the renderer with GLSL "#version 330"; false (and an error line) when it fails.
 bool InitRenderer();
-bool RendererReady();
 void ShutdownRenderer();
 // Makes the renderer's GL objects and font texture anew from the current atlas.
 void RecreateRendererObjects();
