@@ -24,8 +24,8 @@ std::size_t GetByteCount(XPLMDataRef handle)
 
 std::string GetString(XPLMDataRef handle)
 {
-    const int count = XPLMGetDatab(handle, nullptr, 0, 0);
-    if (count < 1)
+    const int count = ByteCount(handle);
+    if (count == 0)
         return {};
     std::string value(static_cast<std::size_t>(count), '\0');
     XPLMGetDatab(handle, value.data(), 0, count);

@@ -64,11 +64,11 @@ std::size_t GetCount(XPLMDataRef handle)
 template <ArrayDataRefValue T>
 T GetArray(XPLMDataRef handle)
 {
-    const int count = GetElements(handle, static_cast<typename T::value_type*>(nullptr), 0, 0);
-    if (count < 1)
+    const std::size_t count = GetCount<T>(handle);
+    if (count == 0)
         return {};
-    T values(static_cast<std::size_t>(count));
-    GetElements(handle, values.data(), 0, count);
+    T values(count);
+    GetElements(handle, values.data(), 0, static_cast<int>(count));
     return values;
 }
 
