@@ -4,9 +4,21 @@
 
 #include "XPLMDataAccess.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace xpsim {
+namespace {
+
+// The whole array: a null buffer asks for the size, then one read fills it.
+template <class T, class Get>
+std::vector<T> ReadAll(XPLMDataRef ref, Get get) {
+    std::vector<T> values(static_cast<std::size_t>(std::max(0, get(ref, nullptr, 0, 0))));
+    values.resize(static_cast<std::size_t>(std::max(0, get(ref, values.data(), 0, static_cast<int>(values.size())))));
+    return values;
+}
+
+}  // namespace
 
 FrameTracer::FrameTracer(Simulator& sim, const std::filesystem::path& file, const std::vector<std::string>& datarefs)
     : sim_(sim), writer_(file) {
@@ -22,27 +34,17 @@ TraceValue FrameTracer::read(const Traced& traced) const {
     if (types & xplmType_Double) return XPLMGetDatad(traced.ref);
     if (types & xplmType_Float) return static_cast<double>(XPLMGetDataf(traced.ref));
     if (types & xplmType_Int) return static_cast<double>(XPLMGetDatai(traced.ref));
-    if (types & (xplmType_FloatArray | xplmType_IntArray)) {
-        std::vector<double> values;
-        if (types & xplmType_FloatArray) {
-            std::vector<float> raw(static_cast<std::size_t>(std::max(0, XPLMGetDatavf(traced.ref, nullptr, 0, 0))));
-            raw.resize(static_cast<std::size_t>(
-                std::max(0, XPLMGetDatavf(traced.ref, raw.data(), 0, static_cast<int>(raw.size())))));
-            values.assign(raw.begin(), raw.end());
-        } else {
-            std::vector<int> raw(static_cast<std::size_t>(std::max(0, XPLMGetDatavi(traced.ref, nullptr, 0, 0))));
-            raw.resize(static_cast<std::size_t>(
-                std::max(0, XPLMGetDatavi(traced.ref, raw.data(), 0, static_cast<int>(raw.size())))));
-            values.assign(raw.begin(), raw.end());
-        }
-        return values;
+    if (types & xplmType_FloatArray) {
+        const std::vector<float> values = ReadAll<float>(traced.ref, XPLMGetDatavf);
+        return std::vector<double>(values.begin(), values.end());
+    }
+    if (types & xplmType_IntArray) {
+        const std::vector<int> values = ReadAll<int>(traced.ref, XPLMGetDatavi);
+        return std::vector<double>(values.begin(), values.end());
     }
     if (types & xplmType_Data) {
-        std::string bytes(static_cast<std::size_t>(std::max(0, XPLMGetDatab(traced.ref, nullptr, 0, 0))), '\0');
-        bytes.resize(static_cast<std::size_t>(
-            std::max(0, XPLMGetDatab(traced.ref, bytes.data(), 0, static_cast<int>(bytes.size())))));
-        if (const auto nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
-        return bytes;
+        const std::vector<char> bytes = ReadAll<char>(traced.ref, XPLMGetDatab);
+        return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\0'));
     }
     return 0.0;  // the dataref went away
 }
@@ -58,8 +60,7 @@ void FrameTracer::write(double t, const TraceOwn& own, const std::vector<TcasTar
         frame.targets.push_back({target.slot, target.modeS, target.ssrMode, world.lat, world.lon, world.altM,
                                  target.position});
     }
-    for (const TcasAdvisory& advisory : tcas.advisories())
-        if (advisory.level != AdvisoryLevel::None) frame.advisories.push_back({advisory.modeS, advisory.level});
+    for (const TcasAdvisory& advisory : tcas.advisories()) frame.advisories.push_back({advisory.modeS, advisory.level});
     for (const Traced& traced : datarefs_) frame.datarefs.push_back({traced.name, read(traced)});
     writer_.write(frame);
 }
