@@ -228,9 +228,9 @@ private:
     void publishFighterStatus(double timeToCpaSec, double verticalSpeedMps);
     void triggerCollisionFailures();
 
-    // 1
+    // Commands, in the order registerCommands creates them.
     std::array<XPLMCommandRef, kCommandCount> commandRefs{};
-    // 2-6
+    // Intruder slots and the fighter. An aircraft exists only while its state does.
     std::array<std::optional<TargetState>, kSlotCount> targetStates;
     std::array<std::optional<double>, kSlotCount> respawnAfter;
     // Slots whose settings are not finite numbers, logged once until they are again.
@@ -238,7 +238,7 @@ private:
     std::array<std::unique_ptr<TCASIntruderAircraft>, kSlotCount> targetAircraft;
     std::optional<FighterState> fighterState;
     std::unique_ptr<TCASIntruderAircraft> fighterAircraft;
-    // 7: simulator bindings, in binding order
+    // Simulator datarefs read each frame, in binding order.
     std::optional<ReadOnlyDataRef<double>> localXRef;
     std::optional<ReadOnlyDataRef<double>> localYRef;
     std::optional<ReadOnlyDataRef<double>> localZRef;
@@ -251,15 +251,15 @@ private:
     std::optional<ReadOnlyDataRef<float>> elevationRef;
     std::optional<ReadOnlyDataRef<float>> simTimeRef;
     std::optional<ReadOnlyDataRef<int>> tcasAlertRef;
-    // 8
+    // Failures a collision sets.
     std::array<std::optional<DataRef<int>>, kFailureCount> failureDataRefs;
-    // 9-13
+    // Published settings and status, and the values the status datarefs read.
     SettingsRefs settings;
     IntruderStatus intruderStatus;
     IntruderStatusRefs intruderStatusRefs;
     FighterStatus fighterStatus;
     FighterStatusRefs fighterStatusRefs;
-    // 14-21
+    // CSL folders and TCAS control with their published datarefs, and the fighter's debug gate.
     std::string cslPath;
     std::optional<PublishedDataRef<std::string>> cslPathRef;
     std::string tcasBlockedBy;
@@ -273,13 +273,13 @@ private:
     std::optional<PublishedDataRef<std::string>> cslCustomPathRef;
     std::optional<PublishedDataRef<int>> cslRescanRequestedRef;
     std::optional<PublishedDataRef<int>> fighterIgnoreGroundGateRef;
-    // 22-25
+    // TCAS control held, the next mode-S id, the autosave.
     bool tcasHolding = false;
     int nextModeSId = 0xA00001;
     float autosaveDeadline = 0.0f;
     bool autosavePending = false;
     bool loadingConfig = false;
-    // 26: own aircraft of the current frame
+    // The own aircraft in the current frame.
     double ownLocalX = 0.0;
     double ownLocalY = 0.0;
     double ownLocalZ = 0.0;
@@ -297,6 +297,6 @@ private:
     float simTimeSec = 0.0f;
     float prevSimTimeSec = 0.0f;
     bool hasPrevSimTime = false;
-    // 27
+    // At least one CSL model is installed (checked each frame).
     bool modelsInstalled = false;
 };
