@@ -167,9 +167,10 @@ FighterStepResult StepFighter(FighterState& f, const FighterOwnAircraft& own, do
         holdFromOwn = LatLonToLocalOffset(hold.latitudeDeg, hold.longitudeDeg, own.latitudeDeg, own.longitudeDeg);
 
         if (f.phase == kFighterApproach) {
-            const double dx = std::cos(f.latitudeDeg * kDegToRad) * kMetresPerDegree *
-                              (hold.longitudeDeg - f.longitudeDeg);
-            const double dz = -kMetresPerDegree * (hold.latitudeDeg - f.latitudeDeg);
+            const LocalOffset toHold =
+                LatLonToLocalOffset(hold.latitudeDeg, hold.longitudeDeg, f.latitudeDeg, f.longitudeDeg);
+            const double dx = toHold.east;
+            const double dz = toHold.south;
             const double distance = std::hypot(dx, dz);
             result.timeToCpaSec = EstimateFighterApproachTime(distance, own.groundSpeedMps, f.speedMps);
             if (distance > kNearBandM) {
