@@ -1,9 +1,9 @@
 #include "HostOptions.h"
 
+#include "model/ScenarioArgs.h"
 #include "model/ScenarioHelp.h"
 #include "input/WindowActions.h"
 
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -12,12 +12,11 @@ namespace xpsim {
 namespace {
 
 double ParseDouble(const std::string& text, const std::string& what) {
-    double value = 0.0;
-    const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
-    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        throw UsageError(what + ": '" + text + "' is not a number");
-    return value;
+    try {
+        return ParseNumber(text, what);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
 }
 
 double ParsePositive(const std::string& text, const std::string& what) {
