@@ -99,6 +99,11 @@ StartPoint SolveStartPoint(const TargetConfig& config, const OwnMotion& own, Wor
     return result;
 }
 
+double SpeedLag(double frameStepSec)
+{
+    return 1.0 - std::exp(-frameStepSec);
+}
+
 double ExtensionDwellSec(double extendSec, const TcasSensitivityRow& row)
 {
     if (!(extendSec > 0.0)) return 0.0;

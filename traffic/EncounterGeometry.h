@@ -38,6 +38,10 @@ inline constexpr double kMaxCommandSpeedMps = 282.94444444444446;
 // Vertical speed commands stay within ±6000 ft/min.
 inline constexpr double kMaxVerticalSpeedMps = 30.48;
 
+// Share of the gap to a commanded speed closed in a frame of `frameStepSec`: the speed follows
+// its command with a one-second lag, whatever the frame rate.
+double SpeedLag(double frameStepSec);
+
 // The own aircraft as the start-point solve sees it.
 struct OwnMotion {
     GeoPoint position;

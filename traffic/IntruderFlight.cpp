@@ -21,11 +21,6 @@ constexpr double kEndPastMeetingSec = 20.0;
 // The intruder is level at its altitude offset this long before its RA is due.
 constexpr double kLevelBeforeRaSec = 2.0;
 
-double Lag(double frameStepSec)
-{
-    return 1.0 - std::exp(-frameStepSec);
-}
-
 void LogStretch(int number, const StretchOutcome& stretch, double extendSec, const TcasSensitivityRow& row,
                 double speedMps)
 {
@@ -182,7 +177,7 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
             st.wasReachable = true;
             status.unreachableCountdownSec[slot] = -1.0f;
             if (!st.rampFrozen) {
-                st.speedMps += (intercept.speedMps - st.speedMps) * Lag(dt);
+                st.speedMps += (intercept.speedMps - st.speedMps) * SpeedLag(dt);
                 // The meeting moves with the own aircraft's manoeuvres; the encounter ends 20 s
                 // after the meeting it actually flies to, not the one first planned.
                 st.meetTimeSec = elapsed + intercept.timeSec + st.extensionDwellSec;

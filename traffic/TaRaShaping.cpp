@@ -23,11 +23,6 @@ std::size_t RowIndex(const TcasSensitivityRow& row)
     return static_cast<std::size_t>(&row - TcasSensitivityTable::kRows.data());
 }
 
-double Lag(double frameStepSec)
-{
-    return 1.0 - std::exp(-frameStepSec);
-}
-
 StretchOutcome Abandon(TargetState& state, double requiredSpeedMps, double coeffS)
 {
     state.taBandSince.reset();
@@ -87,7 +82,7 @@ StretchOutcome StretchTaToRa(TargetState& state, const TcasSensitivityRow& row, 
         return abandoned;
     }
 
-    state.speedMps += (required - state.speedMps) * Lag(in.frameStepSec);
+    state.speedMps += (required - state.speedMps) * SpeedLag(in.frameStepSec);
     state.wasReachable = true;
     state.unreachableSince.reset();
     outcome.rampActive = true;
