@@ -70,7 +70,7 @@ int RescanCslCommandHandler(XPLMCommandRef, XPLMCommandPhase phase, void*)
     return 1;
 }
 
-// Every command is registered and unregistered with the same handler, before-flag and value.
+// Every command is registered and unregistered with the handler and value of its index here.
 struct CommandBinding {
     XPLMCommandCallback_f handler;
     int refValue;
@@ -98,6 +98,10 @@ constexpr const char* kIntruderVerbs[kIntruderActionCount][2] = {
 void TCASTraffic::registerCommands()
 {
     CommandEngine = this;
+    const auto registerHandler = [this](int index) {
+        const CommandBinding binding = BindingOf(index);
+        XPLMRegisterCommandHandler(commandRefs[index], binding.handler, 1, RefValue(binding.refValue));
+    };
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string number = std::to_string(slot + 1);
         for (int action = 0; action < kIntruderActionCount; ++action) {
@@ -106,21 +110,17 @@ void TCASTraffic::registerCommands()
             commandRefs[IntruderCommandIndex(slot, action)] = XPLMCreateCommand(name.c_str(), description.c_str());
         }
         for (int action = 0; action < kIntruderActionCount; ++action) {
-            const int index = IntruderCommandIndex(slot, action);
-            const CommandBinding binding = BindingOf(index);
-            XPLMRegisterCommandHandler(commandRefs[index], binding.handler, 1, RefValue(binding.refValue));
+            registerHandler(IntruderCommandIndex(slot, action));
         }
     }
     for (int i = 0; i < kFighterCommandCount; ++i) {
         commandRefs[kFirstFighterCommand + i] =
             XPLMCreateCommand(kFighterCommands[i].name, kFighterCommands[i].description);
     }
-    for (int i = 0; i < kFighterCommandCount; ++i) {
-        XPLMRegisterCommandHandler(commandRefs[kFirstFighterCommand + i], FighterCommandHandler, 1, RefValue(i));
-    }
+    for (int i = 0; i < kFighterCommandCount; ++i) registerHandler(kFirstFighterCommand + i);
     commandRefs[kRescanCommand] = XPLMCreateCommand(
         "quorl/rescan_csl", "Re-scan the CSL folder for newly installed aircraft models");
-    XPLMRegisterCommandHandler(commandRefs[kRescanCommand], RescanCslCommandHandler, 1, RefValue(0));
+    registerHandler(kRescanCommand);
 }
 
 void TCASTraffic::unregisterCommands()
