@@ -21,23 +21,23 @@ int WholeNumber(std::string_view text, const std::string& what) {
     return static_cast<int>(value);
 }
 
-int Positional(ArgReader& args, std::string_view action, std::string_view what) {
-    return WholeNumber(args.next(what), std::string(action) + " " + std::string(what));
+int Positional(ArgReader& args, std::string_view what) {
+    return WholeNumber(args.next(what), args.action() + " " + std::string(what));
 }
 
-int OptionalCount(ArgReader& args, std::string_view action, std::string_view key, int fallback) {
+int OptionalCount(ArgReader& args, std::string_view key, int fallback) {
     const auto raw = args.option(key);
     if (!raw) return fallback;
-    const int value = WholeNumber(*raw, std::string(action) + " " + std::string(key));
-    if (value < 1) throw std::invalid_argument(std::string(action) + ": " + std::string(key) + " must be at least 1");
+    const int value = WholeNumber(*raw, args.action() + " " + std::string(key));
+    if (value < 1) throw std::invalid_argument(args.action() + ": " + std::string(key) + " must be at least 1");
     return value;
 }
 
-PointerButton Button(ArgReader& args, std::string_view action) {
+PointerButton Button(ArgReader& args) {
     const auto raw = args.option("button");
     if (!raw || *raw == "left") return PointerButton::Left;
     if (*raw == "right") return PointerButton::Right;
-    throw std::invalid_argument(std::string(action) + ": button must be left or right, not " + Quoted(*raw));
+    throw std::invalid_argument(args.action() + ": button must be left or right, not " + Quoted(*raw));
 }
 
 std::string Title(ArgReader& args) { return TextArgument(args.next("window title")); }
@@ -128,24 +128,23 @@ int CharacterOption(std::string_view text) {
 }
 
 // "X Y": a point in global units.
-void ReadPoint(ArgReader& args, std::string_view action, int& x, int& y) {
-    x = Positional(args, action, "x");
-    y = Positional(args, action, "y");
+void ReadPoint(ArgReader& args, int& x, int& y) {
+    x = Positional(args, "x");
+    y = Positional(args, "y");
 }
 
 WindowAction ParseMove(ArgReader& args) {
     MouseMoveAction a;
-    ReadPoint(args, "mouse_move", a.x, a.y);
+    ReadPoint(args, a.x, a.y);
     args.finish();
     return a;
 }
 
 template <bool Down>
 WindowAction ParseMouseButton(ArgReader& args) {
-    const std::string_view action = Down ? "mouse_down" : "mouse_up";
     MouseButtonAction a;
-    ReadPoint(args, action, a.x, a.y);
-    a.button = Button(args, action);
+    ReadPoint(args, a.x, a.y);
+    a.button = Button(args);
     a.down = Down;
     args.finish();
     return a;
@@ -153,29 +152,29 @@ WindowAction ParseMouseButton(ArgReader& args) {
 
 WindowAction ParseClick(ArgReader& args) {
     ClickAction a;
-    ReadPoint(args, "click", a.x, a.y);
-    a.button = Button(args, "click");
-    a.holdFrames = OptionalCount(args, "click", "hold", 1);
+    ReadPoint(args, a.x, a.y);
+    a.button = Button(args);
+    a.holdFrames = OptionalCount(args, "hold", 1);
     args.finish();
     return a;
 }
 
 WindowAction ParseDrag(ArgReader& args) {
     DragAction a;
-    a.fromX = Positional(args, "drag", "from x");
-    a.fromY = Positional(args, "drag", "from y");
-    a.toX = Positional(args, "drag", "to x");
-    a.toY = Positional(args, "drag", "to y");
-    a.button = Button(args, "drag");
-    a.frames = OptionalCount(args, "drag", "frames", 10);
+    a.fromX = Positional(args, "from x");
+    a.fromY = Positional(args, "from y");
+    a.toX = Positional(args, "to x");
+    a.toY = Positional(args, "to y");
+    a.button = Button(args);
+    a.frames = OptionalCount(args, "frames", 10);
     args.finish();
     return a;
 }
 
 WindowAction ParseWheel(ArgReader& args) {
     WheelAction a;
-    ReadPoint(args, "wheel", a.x, a.y);
-    a.clicks = Positional(args, "wheel", "clicks");
+    ReadPoint(args, a.x, a.y);
+    a.clicks = Positional(args, "clicks");
     if (const auto axis = args.option("axis")) {
         if (*axis == "horizontal") {
             a.axis = 1;
@@ -204,7 +203,7 @@ WindowAction ParseKey(ArgReader& args) {
             throw std::invalid_argument("key: phase must be press, down or up, not " + Quoted(*phase));
         }
     }
-    a.holdFrames = OptionalCount(args, "key", "hold", 1);
+    a.holdFrames = OptionalCount(args, "hold", 1);
     args.finish();
     return a;
 }

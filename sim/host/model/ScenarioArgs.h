@@ -24,6 +24,9 @@ public:
     ArgReader(std::string_view action, std::vector<std::string> tokens)
         : action_(action), tokens_(std::move(tokens)), used_(tokens_.size(), false) {}
 
+    // The action's name, for messages.
+    const std::string& action() const { return action_; }
+
     std::string next(std::string_view what) {
         for (std::size_t i = 0; i < tokens_.size(); ++i) {
             if (used_[i]) continue;
