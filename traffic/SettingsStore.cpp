@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const char* kConfigFileName = "Selvara.ini";
+// A save walks the engine's slots through the file's slot records.
+static_assert(kStoredSlotCount == TCASTraffic::kSlotCount);
 constexpr std::size_t kPathBufferSize = 512;
 
 template <typename Ref, typename T>
