@@ -202,7 +202,8 @@ std::vector<int> SimDataRefs::activeTargetSlots() const {
     const PluginId holder = planes_.holder();
     for (int slot = 1; slot < TcasTargetTable::kSlots; ++slot) {
         const auto s = static_cast<std::size_t>(slot);
-        if (targets.lastWriter[s] == holder &&
+        // Mode-S id 0 is an empty slot: the kit zeroes a slot when its aircraft goes.
+        if (targets.lastWriter[s] == holder && targets.modeS[s] != 0 &&
             clock_.frame() - targets.lastWriteFrame[s] <= TcasTargetTable::kStaleFrames)
             slots.push_back(slot);
     }

@@ -32,7 +32,8 @@ struct OwnAircraftValues {
 struct TcasTargetTable {
     static constexpr int kSlots = 64;
     static constexpr int kTextBytes = 8;  // flight_id and icao_type, per slot
-    // A slot not written for this many frames no longer counts as a target.
+    // A slot not written for this many frames no longer counts as a target; one whose
+    // mode-S id is 0 never does.
     static constexpr int kStaleFrames = 5;
 
     enum Position { X, Y, Z, VX, VY, VZ, Psi, The, Phi, kPositionCount };
@@ -74,7 +75,8 @@ public:
     // override_TCAS as it stands: set to 1 by the current planes holder. It lapses
     // when the planes change hands.
     bool overrideActive() const;
-    // Slots 1..63 the holder keeps up to date while the override is active.
+    // Slots 1..63 holding a target while the override is active: written by the holder
+    // within the last kStaleFrames frames, with a mode-S id other than 0.
     std::vector<int> activeTargetSlots() const;
     // World position of a slot, derived from its local x/y/z.
     GeoPoint targetWorld(int slot) const;

@@ -1,7 +1,8 @@
 // probe.xpl: a throwaway plug-in for xpsim's end-to-end tests. It reports what it
 // sees of the simulator to the log, and as the AI-aircraft holder flies one intruder
 // head-on at the user's aircraft, yielding the aircraft when asked and taking them
-// back once they are free.
+// back once they are free. Its clear command empties the intruder's slot, as the kit
+// does when an aircraft goes.
 #include "XPLMDataAccess.h"
 #include "XPLMGraphics.h"
 #include "XPLMPlanes.h"
@@ -26,9 +27,11 @@ struct Probe {
     XPLMDataRef framesRef = nullptr;
     XPLMDataRef valueRef = nullptr;
     XPLMCommandRef ping = nullptr;
+    XPLMCommandRef clear = nullptr;
     int frames = 0;
     int value = 0;
     bool placed = false;
+    bool cleared = false;  // the intruder is gone: its slot is written no more
     int retryAtFrame = -1;  // after yielding, asks for the aircraft again then
     double x = 0, y = 0, z = 0, vx = 0, vz = 0;  // x/y/z: local, this frame
     double lat = 0, lon = 0, alt = 0;            // kept in world terms: the local frame moves
@@ -62,14 +65,16 @@ bool Holding() {
     return holder == XPLMGetMyID();
 }
 
-void WriteTarget() {
-    int id = kModeS, mode = 7;
-    float x = static_cast<float>(P.x), y = static_cast<float>(P.y), z = static_cast<float>(P.z);
+void WriteSlot(int id, int mode, float x, float y, float z) {
     XPLMSetDatavi(P.ids, &id, 1, 1);
     XPLMSetDatavi(P.modes, &mode, 1, 1);
     XPLMSetDatavf(P.px, &x, 1, 1);
     XPLMSetDatavf(P.py, &y, 1, 1);
     XPLMSetDatavf(P.pz, &z, 1, 1);
+}
+
+void WriteTarget() {
+    WriteSlot(kModeS, 7, static_cast<float>(P.x), static_cast<float>(P.y), static_cast<float>(P.z));
 }
 
 float FlightLoop(float, float sinceLastLoop, int, void*) {
@@ -91,7 +96,7 @@ float FlightLoop(float, float sinceLastLoop, int, void*) {
     }
     XPLMLocalToWorld(P.x, P.y, P.z, &P.lat, &P.lon, &P.alt);
     if (P.frames == P.retryAtFrame) TakePlanes();
-    if (Holding()) WriteTarget();
+    if (Holding() && !P.cleared) WriteTarget();
     return -1.0f;
 }
 
@@ -104,6 +109,14 @@ void WriteValue(void*, int value) {
 
 int Ping(XPLMCommandRef, XPLMCommandPhase phase, void*) {
     Log("ping phase " + std::to_string(phase) + " at frame " + std::to_string(XPLMGetCycleNumber()));
+    return 1;
+}
+
+int Clear(XPLMCommandRef, XPLMCommandPhase phase, void*) {
+    if (phase != xplm_CommandBegin || P.cleared) return 1;
+    WriteSlot(0, 0, 0.0f, 0.0f, 0.0f);
+    P.cleared = true;
+    Log("cleared the intruder's slot at frame " + std::to_string(XPLMGetCycleNumber()));
     return 1;
 }
 
@@ -161,6 +174,8 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
                                           nullptr, nullptr, nullptr);
     P.ping = XPLMCreateCommand("xpsim/probe/ping", "Probe: log the phases");
     XPLMRegisterCommandHandler(P.ping, Ping, 1, nullptr);
+    P.clear = XPLMCreateCommand("xpsim/probe/clear", "Probe: empty the intruder's slot");
+    XPLMRegisterCommandHandler(P.clear, Clear, 1, nullptr);
     XPLMCreateFlightLoop_t loop{sizeof(XPLMCreateFlightLoop_t), xplm_FlightLoop_Phase_AfterFlightModel, FlightLoop,
                                 nullptr};
     P.loop = XPLMCreateFlightLoop(&loop);
@@ -171,6 +186,7 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
 PLUGIN_API void XPluginStop(void) {
     XPLMDestroyFlightLoop(P.loop);
     XPLMUnregisterCommandHandler(P.ping, Ping, 1, nullptr);
+    XPLMUnregisterCommandHandler(P.clear, Clear, 1, nullptr);
     XPLMUnregisterDataAccessor(P.framesRef);
     XPLMUnregisterDataAccessor(P.valueRef);
     Log("stopped after " + std::to_string(P.frames) + " frames");

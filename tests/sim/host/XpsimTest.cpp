@@ -150,6 +150,30 @@ TEST_F(XpsimTest, RivalTakesTheAircraftAndTheProbeGetsThemBack) {
     EXPECT_TRUE(hasTarget(12.0));
 }
 
+// A slot emptied as the kit empties it (mode-S id 0) is gone from the frame it was emptied
+// in: the trace lists the targets the TCAS model was given.
+TEST_F(XpsimTest, AnEmptiedSlotIsNoTargetFromItsFrameOn) {
+    const fs::path trace = root / "trace.jsonl";
+    const RunResult run = xpsim({"--plugin", PROBE_XPL, "--fps", "10", "--seconds", "2", "--command",
+                                 "xpsim/probe/clear@1", "--trace", trace.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_NE(run.log.find("Probe: cleared the intruder's slot at frame 10"), std::string::npos) << run.log;
+    const std::vector<std::string> frames = Lines(ReadFile(trace));
+    ASSERT_EQ(frames.size(), 20u);
+    const std::regex time("^\\{\"t\":([0-9.]+),");
+    for (const std::string& frame : frames) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(frame, match, time)) << frame;
+        const bool emptied = std::stod(match[1].str()) >= 1.0 - 1e-9;
+        const bool listed = frame.find("\"targets\":[{\"slot\":1,\"modeS\":10485761,") != std::string::npos;
+        EXPECT_EQ(listed, !emptied) << frame;
+        if (emptied) {
+            EXPECT_NE(frame.find("\"targets\":[]"), std::string::npos) << frame;
+        }
+    }
+    EXPECT_EQ(run.log.find("modeS=000000"), std::string::npos) << run.log;
+}
+
 TEST_F(XpsimTest, SetAndCommandReachThePlugin) {
     const RunResult run = xpsim({"--plugin", PROBE_XPL, "--fps", "10", "--seconds", "2", "--set", "xpsim/probe/value=5",
                            "--command", "xpsim/probe/ping@1"});

@@ -251,6 +251,26 @@ TEST_F(TcasTargetTest, TargetsGoStaleAndOverrideLapsesOnRelease) {
     EXPECT_TRUE(sim().simData().activeTargetSlots().empty());
 }
 
+// The kit zeroes a slot when its aircraft goes: from that write on the slot is no target,
+// though written within the last frames.
+TEST_F(TcasTargetTest, AZeroedSlotIsNoTargetFromTheFrameItIsZeroed) {
+    {
+        auto as = sim().asPlugin(holder);
+        XPLMAcquirePlanes(nullptr, nullptr, nullptr);
+        XPLMSetDatai(overrideRef, 1);
+    }
+    writeTargets(holder, 1, {0xA00001, 0xA00002, 0xA00003});
+    sim().runFrame();
+    writeTargets(holder, 1, {0xA00001, 0, 0xA00003});
+    EXPECT_EQ(sim().simData().activeTargetSlots(), (std::vector<int>{1, 3}));
+    sim().runFrame();
+    writeTargets(holder, 1, {0xA00001, 0, 0xA00003});
+    EXPECT_EQ(sim().simData().activeTargetSlots(), (std::vector<int>{1, 3}));
+
+    writeTargets(holder, 2, {0xA00004});  // the slot taken again
+    EXPECT_EQ(sim().simData().activeTargetSlots(), (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(TcasTargetTest, LatLonEleFollowLocalPosition) {
     sim().localFrame().setReference({47.0, 8.0, 0.0});
     {
