@@ -191,14 +191,18 @@ TracedFrame FrameOf(const Json& json)
     frame.ownX = own["x"].number();
     frame.ownY = own["y"].number();
     frame.ownZ = own["z"].number();
+    frame.ownLat = own["lat"].number();
+    frame.ownLon = own["lon"].number();
     frame.ownElevM = own["elev_m"].number();
+    frame.ownAglM = own["agl_m"].number();
     frame.ownGsMps = own["gs_mps"].number();
     frame.ownHpathDeg = own["hpath"].number();
     frame.tcasAlert = static_cast<int>(json["tcas_alert"].number());
     for (const Json& target : json["targets"].array()) {
         frame.targets.push_back({static_cast<int>(target["modeS"].number()),
                                  static_cast<int>(target["ssr_mode"].number()), target["x"].number(),
-                                 target["y"].number(), target["z"].number(), target["ele_m"].number()});
+                                 target["y"].number(), target["z"].number(), target["ele_m"].number(),
+                                 target["lat"].number(), target["lon"].number()});
     }
     for (const Json& a : json["advisories"].array()) {
         frame.advisories[static_cast<int>(a["modeS"].number())] = a["level"].text();

@@ -1,7 +1,7 @@
 #pragma once
 // Reading xpsim's --trace file (JSON Lines, one object a frame) into the few values the
-// encounter tests measure with: the own aircraft, the TCAS targets, the advisories and the
-// traced datarefs.
+// encounter, engine and fighter tests measure with: the own aircraft, the TCAS targets, the
+// advisories and the traced datarefs.
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -16,12 +16,15 @@ struct TracedTarget {
     int ssrMode = 0;
     double x = 0.0, y = 0.0, z = 0.0;  // local metres
     double eleM = 0.0;                 // MSL
+    double lat = 0.0, lon = 0.0;
 };
 
 struct TracedFrame {
     double t = 0.0;
     double ownX = 0.0, ownY = 0.0, ownZ = 0.0;
+    double ownLat = 0.0, ownLon = 0.0;
     double ownElevM = 0.0;
+    double ownAglM = 0.0;
     double ownGsMps = 0.0;
     double ownHpathDeg = 0.0;
     int tcasAlert = 0;

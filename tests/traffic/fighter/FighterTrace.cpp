@@ -1,26 +1,23 @@
 #include "FighterTrace.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <string_view>
 
-#include "support/TextFiles.h"
+#include "encounters/TraceReader.h"
 
 namespace {
 
 constexpr double kDegToRad = 3.141592653589793 / 180.0;
 constexpr double kMetresPerDegree = 111319.49079327357;
+constexpr int kFighterSsrMode = 1;
 
-// The number after "key": at or after `from`; NaN when the key is absent or its value null.
-double NumberAfter(std::string_view line, std::string_view key, std::size_t from = 0)
+// First element of a traced dataref; NaN when it was not traced.
+double TracedValue(const encounter_test::TracedFrame& frame, std::string_view name)
 {
-    const std::string quoted = "\"" + std::string(key) + "\":";
-    const std::size_t at = line.find(quoted, from);
-    if (at == std::string_view::npos) return std::nan("");
-    const std::string rest(line.substr(at + quoted.size(), 32));
-    char* end = nullptr;
-    const double value = std::strtod(rest.c_str(), &end);
-    return end == rest.c_str() ? std::nan("") : value;
+    const auto it = frame.datarefs.find(name);
+    if (it == frame.datarefs.end() || it->second.empty()) return std::numeric_limits<double>::quiet_NaN();
+    return it->second.front();
 }
 
 }  // namespace
@@ -38,34 +35,32 @@ const std::vector<std::string>& FighterTraceDatarefs()
 std::vector<FighterFrame> ReadFighterTrace(const std::filesystem::path& trace)
 {
     std::vector<FighterFrame> frames;
-    for (const std::string& line : selvara_test::Lines(selvara_test::ReadFile(trace))) {
+    for (const encounter_test::TracedFrame& traced : encounter_test::ReadTrace(trace)) {
         FighterFrame f;
-        f.t = NumberAfter(line, "t");
-        const std::size_t own = line.find("\"own\":");
-        f.ownLat = NumberAfter(line, "lat", own);
-        f.ownLon = NumberAfter(line, "lon", own);
-        f.ownElevM = NumberAfter(line, "elev_m", own);
-        f.ownAglM = NumberAfter(line, "agl_m", own);
-        f.ownTrackDeg = NumberAfter(line, "hpath", own);
-        f.ownGsMps = NumberAfter(line, "gs_mps", own);
-        const std::size_t target = line.find("\"ssr_mode\":1,");
-        if (target != std::string::npos) {
+        f.t = traced.t;
+        f.ownLat = traced.ownLat;
+        f.ownLon = traced.ownLon;
+        f.ownElevM = traced.ownElevM;
+        f.ownAglM = traced.ownAglM;
+        f.ownTrackDeg = traced.ownHpathDeg;
+        f.ownGsMps = traced.ownGsMps;
+        for (const encounter_test::TracedTarget& target : traced.targets) {
+            if (target.ssrMode != kFighterSsrMode) continue;
             f.targetSeen = true;
-            const std::size_t start = line.rfind("{\"slot\"", target);
-            f.targetModeS = static_cast<int>(NumberAfter(line, "modeS", start));
-            f.lat = NumberAfter(line, "lat", target);
-            f.lon = NumberAfter(line, "lon", target);
-            f.eleM = NumberAfter(line, "ele_m", target);
+            f.targetModeS = target.modeS;
+            f.lat = target.lat;
+            f.lon = target.lon;
+            f.eleM = target.eleM;
+            break;
         }
-        const std::size_t refs = line.find("\"datarefs\":");
-        f.active = static_cast<int>(NumberAfter(line, "quorl/status/fighter/active", refs));
-        f.phase = static_cast<int>(NumberAfter(line, "quorl/status/fighter/phase", refs));
-        f.rollDeg = NumberAfter(line, "quorl/status/fighter/roll_deg", refs);
-        f.rangeNm = NumberAfter(line, "quorl/status/fighter/range_nm", refs);
-        f.headingDeg = NumberAfter(line, "quorl/status/fighter/heading_deg", refs);
-        f.altitudeFt = NumberAfter(line, "quorl/status/fighter/altitude_ft", refs);
-        f.verticalSpeedFpm = NumberAfter(line, "quorl/status/fighter/vertical_speed_fpm", refs);
-        f.timeToCpaSec = NumberAfter(line, "quorl/status/fighter/time_to_cpa_sec", refs);
+        f.active = static_cast<int>(TracedValue(traced, "quorl/status/fighter/active"));
+        f.phase = static_cast<int>(TracedValue(traced, "quorl/status/fighter/phase"));
+        f.rollDeg = TracedValue(traced, "quorl/status/fighter/roll_deg");
+        f.rangeNm = TracedValue(traced, "quorl/status/fighter/range_nm");
+        f.headingDeg = TracedValue(traced, "quorl/status/fighter/heading_deg");
+        f.altitudeFt = TracedValue(traced, "quorl/status/fighter/altitude_ft");
+        f.verticalSpeedFpm = TracedValue(traced, "quorl/status/fighter/vertical_speed_fpm");
+        f.timeToCpaSec = TracedValue(traced, "quorl/status/fighter/time_to_cpa_sec");
         frames.push_back(f);
     }
     return frames;
