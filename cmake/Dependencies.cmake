@@ -48,4 +48,4 @@ add_library(imgui::imgui ALIAS selvara_imgui)
 set(SELVARA_IMGUI_DIR ${_imgui} CACHE INTERNAL "")
 
 find_package(GTest REQUIRED)
-find_package(benchmark QUIET)
+find_package(benchmark REQUIRED)
