@@ -1,5 +1,7 @@
 #include "ConfigurationCommands.h"
 
+#include "CallbackGuard.h"
+
 #include <cstdint>
 
 namespace {
@@ -54,6 +56,7 @@ int ConfigurationCommands::handleCommand(XPLMCommandRef, XPLMCommandPhase phase,
     const bool knownAction = reference >= static_cast<std::intptr_t>(ConfigurationAction::Show) &&
                              reference <= static_cast<std::intptr_t>(ConfigurationAction::Toggle);
     if (phase == xplm_CommandBegin && knownAction && ActiveCommands && ActiveCommands->handler_)
-        ActiveCommands->handler_(static_cast<ConfigurationAction>(reference));
+        GuardCallback("configuration command",
+                      [&] { ActiveCommands->handler_(static_cast<ConfigurationAction>(reference)); });
     return 1;
 }

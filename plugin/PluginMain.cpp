@@ -1,6 +1,7 @@
 // The five entry points X-Plane calls, the fixed order in which start-up builds the plug-in
 // and shut-down takes it apart, the frame's flight loop, the configuration commands and the
 // plug-in menu. Everything here runs on X-Plane's main thread.
+#include "CallbackGuard.h"
 #include "ConfigurationCommands.h"
 #include "FlightLoop.h"
 #include "ImGuiStart.h"
@@ -51,10 +52,12 @@ void EnableFeatureIfAvailable(const char* feature)
         XPLMEnableFeature(feature, 1);
 }
 
+constexpr float kNextFrame = -1.0f;
+
 float PluginFlightLoop(float, float, int, void*)
 {
-    TrafficEngine.update();
-    return -1.0f;  // again next frame
+    GuardCallback("flight loop", [] { TrafficEngine.update(); });
+    return kNextFrame;
 }
 
 // The start-up steps that must all succeed. A failure logs the error, undoes what the
@@ -70,7 +73,6 @@ bool RunGuardedStartup(StartupRollback& rollback)
         });
         TrafficEngine.init();
         TrafficEngine.initXPMP2(PluginFolder() + "Resources");
-        rollback.commit();
         return true;
     } catch (const std::exception& error) {
         spdlog::error("{}: failed to initialize: {}", kPluginName, error.what());
@@ -92,9 +94,9 @@ void SetUpMenu()
     }
 }
 
-}  // namespace
-
-PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescription)
+// Everything start-up builds, in order. Whatever throws (a runtime error of the guarded
+// block is logged there; anything else by the callback guard) leaves the rollback to undo.
+int StartPlugin(char* outName, char* outSignature, char* outDescription, StartupRollback& rollback)
 {
     CopyToXPlaneBuffer(outName, kPluginName);
     CopyToXPlaneBuffer(outSignature, kPluginSignature);
@@ -107,62 +109,84 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
     InitLogging(kPluginName);
     spdlog::info("{} starting up", kPluginName);
 
-    StartupRollback rollback;
     // The layer owns a flight loop and X-Plane windows: a failed start removes them again.
     rollback.add([] { XPlaneImGui::Shutdown(); });
     StartImGuiLayer();
 
-    if (!RunGuardedStartup(rollback)) {
-        // X-Plane unloads a plug-in that did not start without calling XPluginStop.
-        ShutdownLogging();
+    if (!RunGuardedStartup(rollback))
         return 0;
-    }
 
+    rollback.add([] { ConfigMenu.reset(); });
     SetUpMenu();
     // The commands act on the status window; without one they do nothing.
+    rollback.add([] { ConfigCommands.reset(); });
     ConfigCommands.emplace(ConfigurationCommands::Handler{});
+    rollback.add([] { FrameFlightLoop.reset(); });
     FrameFlightLoop.emplace(xplm_FlightLoop_Phase_AfterFlightModel, &PluginFlightLoop, nullptr);
-    FrameFlightLoop->schedule(-1.0f, true);
+    FrameFlightLoop->schedule(kNextFrame, true);
+    rollback.commit();
     return 1;
+}
+
+}  // namespace
+
+PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescription)
+{
+    StartupRollback rollback;
+    const int started = GuardCallback("XPluginStart", 0, [&] {
+        return StartPlugin(outName, outSignature, outDescription, rollback);
+    });
+    if (!started) {
+        // X-Plane unloads a plug-in that did not start without calling XPluginStop.
+        GuardCallback("XPluginStart (rollback)", [&] { rollback.undoAll(); });
+        GuardCallback("XPluginStart (logging)", [] { ShutdownLogging(); });
+    }
+    return started;
 }
 
 PLUGIN_API void XPluginStop()
 {
-    FrameFlightLoop.reset();
-    ConfigCommands.reset();
-    ConfigMenu.reset();
-    XPlaneImGui::Shutdown();
-    TrafficEngine.saveConfig();
-    TrafficEngine.shutdown();
-    TrafficEngine.destroyDataRefs();
-    spdlog::info("{} shutting down", kPluginName);
-    ShutdownLogging();
+    // Each step on its own: one that fails must not leave the later ones' registrations
+    // behind in a library X-Plane is about to unload.
+    GuardCallback("XPluginStop (flight loop)", [] { FrameFlightLoop.reset(); });
+    GuardCallback("XPluginStop (commands)", [] { ConfigCommands.reset(); });
+    GuardCallback("XPluginStop (menu)", [] { ConfigMenu.reset(); });
+    GuardCallback("XPluginStop (ImGui layer)", [] { XPlaneImGui::Shutdown(); });
+    GuardCallback("XPluginStop (settings)", [] { TrafficEngine.saveConfig(); });
+    GuardCallback("XPluginStop (engine)", [] { TrafficEngine.shutdown(); });
+    GuardCallback("XPluginStop (datarefs)", [] { TrafficEngine.destroyDataRefs(); });
+    GuardCallback("XPluginStop", [] { spdlog::info("{} shutting down", kPluginName); });
+    GuardCallback("XPluginStop (logging)", [] { ShutdownLogging(); });
 }
 
 PLUGIN_API int XPluginEnable()
 {
-    spdlog::info("{} enabled", kPluginName);
+    GuardCallback("XPluginEnable", [] { spdlog::info("{} enabled", kPluginName); });
     return 1;
 }
 
 PLUGIN_API void XPluginDisable()
 {
-    spdlog::info("{} disabled", kPluginName);
-    TrafficEngine.saveConfig();
-    TrafficEngine.releaseTcasControl();
+    GuardCallback("XPluginDisable", [] {
+        spdlog::info("{} disabled", kPluginName);
+        TrafficEngine.saveConfig();
+        TrafficEngine.releaseTcasControl();
+    });
 }
 
 PLUGIN_API void XPluginReceiveMessage(XPLMPluginID from, int message, void*)
 {
-    switch (message) {
-    case XPLM_MSG_AIRPORT_LOADED:
-        TrafficEngine.removeAllTraffic();
-        break;
-    case XPLM_MSG_RELEASE_PLANES:
-        // The sender is the plug-in that wants the AI aircraft.
-        TrafficEngine.yieldTcasControl(from);
-        break;
-    default:
-        break;
-    }
+    GuardCallback("XPluginReceiveMessage", [&] {
+        switch (message) {
+        case XPLM_MSG_AIRPORT_LOADED:
+            TrafficEngine.removeAllTraffic();
+            break;
+        case XPLM_MSG_RELEASE_PLANES:
+            // The sender is the plug-in that wants the AI aircraft.
+            TrafficEngine.yieldTcasControl(from);
+            break;
+        default:
+            break;
+        }
+    });
 }

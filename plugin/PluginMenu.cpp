@@ -1,5 +1,7 @@
 #include "PluginMenu.h"
 
+#include "CallbackGuard.h"
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -71,6 +73,11 @@ void PluginMenu::addSeparator()
 }
 
 void PluginMenu::handleMenuItem(void* menuRef, void* itemRef)
+{
+    GuardCallback("menu item", [&] { runItem(menuRef, itemRef); });
+}
+
+void PluginMenu::runItem(void* menuRef, void* itemRef)
 {
     auto* menu = static_cast<PluginMenu*>(menuRef);
     const auto index = reinterpret_cast<std::intptr_t>(itemRef);

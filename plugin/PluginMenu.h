@@ -39,6 +39,8 @@ public:
     static void handleMenuItem(void* menuRef, void* itemRef);
 
 private:
+    static void runItem(void* menuRef, void* itemRef);
+
     struct ErrorTexts {
         const char* item;
         const char* menu;

@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "CallbackGuard.h"
 #include "TCASTraffic.h"
 
 namespace {
@@ -52,21 +53,23 @@ int IntruderCommandHandler(XPLMCommandRef, XPLMCommandPhase phase, void* refcon)
 {
     if (phase != xplm_CommandBegin || !CommandEngine) return 1;
     const int value = RefInt(refcon);
-    CommandEngine->onIntruderCommand(value / kIntruderActionCount, value % kIntruderActionCount);
+    GuardCallback("intruder command", [value] {
+        CommandEngine->onIntruderCommand(value / kIntruderActionCount, value % kIntruderActionCount);
+    });
     return 1;
 }
 
 int FighterCommandHandler(XPLMCommandRef, XPLMCommandPhase phase, void* refcon)
 {
     if (phase != xplm_CommandBegin || !CommandEngine) return 1;
-    CommandEngine->onFighterCommand(RefInt(refcon));
+    GuardCallback("fighter command", [refcon] { CommandEngine->onFighterCommand(RefInt(refcon)); });
     return 1;
 }
 
 int RescanCslCommandHandler(XPLMCommandRef, XPLMCommandPhase phase, void*)
 {
     if (phase != xplm_CommandBegin || !CommandEngine) return 1;
-    CommandEngine->requestCslRescan();
+    GuardCallback("CSL rescan command", [] { CommandEngine->requestCslRescan(); });
     return 1;
 }
 

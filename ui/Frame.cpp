@@ -222,16 +222,16 @@ XPLMWindowID CreateMirrorWindow(const ImGuiWindow& window, WindowRecord& record)
     params.right = r.right;
     params.bottom = r.bottom;
     params.visible = 1;
-    params.drawWindowFunc = OnDrawWindow;
-    params.handleMouseClickFunc = OnMouseClick;
-    params.handleKeyFunc = OnKey;
-    params.handleCursorFunc = OnCursor;
-    params.handleMouseWheelFunc = OnMouseWheel;
+    params.drawWindowFunc = kGuardedWindowCallbacks.draw;
+    params.handleMouseClickFunc = kGuardedWindowCallbacks.click;
+    params.handleKeyFunc = kGuardedWindowCallbacks.key;
+    params.handleCursorFunc = kGuardedWindowCallbacks.cursor;
+    params.handleMouseWheelFunc = kGuardedWindowCallbacks.wheel;
     params.refcon = &record;
     params.decorateAsFloatingWindow =
         record.popup ? xplm_WindowDecorationNone : xplm_WindowDecorationRoundRectangle;
     params.layer = xplm_WindowLayerFloatingWindows;
-    params.handleRightClickFunc = OnRightClick;
+    params.handleRightClickFunc = kGuardedWindowCallbacks.rightClick;
     XPLMWindowID id = XPLMCreateWindowEx(&params);
 
     XPLMSetWindowPositioningMode(id, xplm_WindowPositionFree, -1);

@@ -74,7 +74,8 @@ LayerState& State();
 // The folder that holds the plug-in library (the parent of State().pluginPath).
 std::filesystem::path LibraryFolder();
 
-// Flight loop and window callbacks handed to X-Plane.
+// The layer's flight loop and window callbacks. X-Plane is handed their guarded forms,
+// which catch and log whatever they throw and then act as if nothing had happened.
 float OnFlightLoop(float elapsedSinceLastCall, float elapsedSinceLastLoop, int counter, void* refcon);
 void OnDrawWindow(XPLMWindowID window, void* refcon);
 int OnMouseClick(XPLMWindowID window, int x, int y, XPLMMouseStatus status, void* refcon);
@@ -82,6 +83,17 @@ int OnRightClick(XPLMWindowID window, int x, int y, XPLMMouseStatus status, void
 int OnMouseWheel(XPLMWindowID window, int x, int y, int wheel, int clicks, void* refcon);
 void OnKey(XPLMWindowID window, char key, XPLMKeyFlags flags, char virtualKey, void* refcon, int losingFocus);
 XPLMCursorStatus OnCursor(XPLMWindowID window, int x, int y, void* refcon);
+
+float GuardedFlightLoop(float elapsedSinceLastCall, float elapsedSinceLastLoop, int counter, void* refcon);
+struct WindowCallbacks {
+    XPLMDrawWindow_f draw;
+    XPLMHandleMouseClick_f click;
+    XPLMHandleMouseClick_f rightClick;
+    XPLMHandleMouseWheel_f wheel;
+    XPLMHandleKey_f key;
+    XPLMHandleCursor_f cursor;
+};
+extern const WindowCallbacks kGuardedWindowCallbacks;
 
 // Runs the draw callbacks in registration order, skipping those whose flag is false.
 void RunDrawCallbacks();

@@ -58,13 +58,13 @@ void Init() {
     const bool rendering = InitRenderer();
     ApplyStyle(ImGui::GetStyle());
     // Without a renderer no frame can be drawn, so none is built.
-    if (rendering) XPLMRegisterFlightLoopCallback(OnFlightLoop, -1.0f, nullptr);
+    if (rendering) XPLMRegisterFlightLoopCallback(GuardedFlightLoop, -1.0f, nullptr);
     LogInfo("ImGui initialized for X-Plane.");
 }
 
 void Shutdown() {
     auto& state = State();
-    XPLMUnregisterFlightLoopCallback(OnFlightLoop, nullptr);
+    XPLMUnregisterFlightLoopCallback(GuardedFlightLoop, nullptr);
     // The owners are shutting down too: their windows go without the closed hook.
     for (const auto& record : state.records) XPLMDestroyWindow(record->window);
     state.records.clear();

@@ -3,6 +3,7 @@
 // through X-Plane, by anyone, reach the object's accessors synchronously. X-Plane holds the
 // object's address, so it can be neither copied nor moved; owners keep it in place (in an
 // optional they emplace and reset).
+#include "CallbackGuard.h"
 #include "DataRefValue.h"
 
 #include "XPLMDataAccess.h"
@@ -168,8 +169,18 @@ private:
     static PublishedDataRef& Self(void* ref) { return *static_cast<PublishedDataRef*>(ref); }
     static const PublishedDataRef& SelfForReading(void* ref) { return *static_cast<const PublishedDataRef*>(ref); }
 
-    static T ReadScalar(void* ref) { return SelfForReading(ref).get(); }
-    static void WriteScalar(void* ref, T value) { Self(ref).set(value); }
+    // X-Plane calls the accessors below; each runs its body through the callback guard. A
+    // failed read delivers nothing, a failed write keeps whatever it had stored.
+    static T ReadScalar(void* ref)
+    {
+        const PublishedDataRef& self = SelfForReading(ref);
+        return GuardCallback(self.where_, T{}, [&] { return self.get(); });
+    }
+    static void WriteScalar(void* ref, T value)
+    {
+        PublishedDataRef& self = Self(ref);
+        GuardCallback(self.where_, [&] { self.set(value); });
+    }
 
     // What a read of count elements or bytes from offset delivers: never negative, never
     // past the end.
@@ -182,25 +193,30 @@ private:
 
     static int ReadArray(void* ref, Element* out, int offset, int max)
     {
-        const T values = SelfForReading(ref).get();
-        if (!out)
-            return static_cast<int>(values.size());
-        const std::size_t count = ReadableCount(values.size(), offset, max);
-        if (count > 0)
-            std::copy_n(values.begin() + offset, count, out);
-        return static_cast<int>(count);
+        const PublishedDataRef& self = SelfForReading(ref);
+        return GuardCallback(self.where_, 0, [&] {
+            const T values = self.get();
+            if (!out)
+                return static_cast<int>(values.size());
+            const std::size_t count = ReadableCount(values.size(), offset, max);
+            if (count > 0)
+                std::copy_n(values.begin() + offset, count, out);
+            return static_cast<int>(count);
+        });
     }
 
     static int ReadElements(void* ref, Element* out, int offset, int max)
     {
         const PublishedDataRef& self = SelfForReading(ref);
-        const std::size_t size = self.sizeGetter_();
-        if (!out)
-            return static_cast<int>(size);
-        const std::size_t count = ReadableCount(size, offset, max);
-        for (std::size_t k = 0; k < count; ++k)
-            out[k] = self.elementGetter_(static_cast<std::size_t>(offset) + k);
-        return static_cast<int>(count);
+        return GuardCallback(self.where_, 0, [&] {
+            const std::size_t size = self.sizeGetter_();
+            if (!out)
+                return static_cast<int>(size);
+            const std::size_t count = ReadableCount(size, offset, max);
+            for (std::size_t k = 0; k < count; ++k)
+                out[k] = self.elementGetter_(static_cast<std::size_t>(offset) + k);
+            return static_cast<int>(count);
+        });
     }
 
     static void WriteArray(void* ref, Element* in, int offset, int count)
@@ -208,26 +224,31 @@ private:
         if (!in || offset < 0 || count <= 0)
             return;
         PublishedDataRef& self = Self(ref);
-        T values = self.get();
-        const std::size_t end = static_cast<std::size_t>(offset) + static_cast<std::size_t>(count);
-        if (values.size() < end) {
-            if (end > kMaxPublishedArrayElements)
-                return;
-            values.resize(end);
-        }
-        std::copy_n(in, count, values.begin() + offset);
-        self.set(std::move(values));
+        GuardCallback(self.where_, [&] {
+            T values = self.get();
+            const std::size_t end = static_cast<std::size_t>(offset) + static_cast<std::size_t>(count);
+            if (values.size() < end) {
+                if (end > kMaxPublishedArrayElements)
+                    return;
+                values.resize(end);
+            }
+            std::copy_n(in, count, values.begin() + offset);
+            self.set(std::move(values));
+        });
     }
 
     static int ReadData(void* ref, void* out, int offset, int max)
     {
-        const std::string value = SelfForReading(ref).get();
-        if (!out)
-            return static_cast<int>(value.size());
-        const std::size_t count = ReadableCount(value.size(), offset, max);
-        if (count > 0)
-            std::memcpy(out, value.data() + offset, count);
-        return static_cast<int>(count);
+        const PublishedDataRef& self = SelfForReading(ref);
+        return GuardCallback(self.where_, 0, [&] {
+            const std::string value = self.get();
+            if (!out)
+                return static_cast<int>(value.size());
+            const std::size_t count = ReadableCount(value.size(), offset, max);
+            if (count > 0)
+                std::memcpy(out, value.data() + offset, count);
+            return static_cast<int>(count);
+        });
     }
 
     static void WriteData(void* ref, void* in, int offset, int length)
@@ -235,15 +256,20 @@ private:
         if (offset < 0 || length < 0)
             return;
         PublishedDataRef& self = Self(ref);
+        GuardCallback(self.where_, [&] { self.writeBytes(in, offset, length); });
+    }
+
+    void writeBytes(void* in, int offset, int length)
+    {
         if (length == 0) {
             // The empty string is written as zero bytes at offset 0.
             if (offset == 0)
-                self.set(std::string{});
+                set(std::string{});
             return;
         }
         if (!in)
             return;
-        std::string value = self.get();
+        std::string value = get();
         const std::size_t end = static_cast<std::size_t>(offset) + static_cast<std::size_t>(length);
         if (offset == 0 || value.size() < end) {
             if (end > value.size() && end > kMaxPublishedStringBytes)
@@ -251,11 +277,12 @@ private:
             value.resize(end, '\0');
         }
         std::memcpy(value.data() + offset, in, static_cast<std::size_t>(length));
-        self.set(std::move(value));
+        set(std::move(value));
     }
 
     void publish(const std::string& name, bool writable)
     {
+        where_ = "dataref " + name;
         PublishedAccessors accessors;
         XPLMDataTypeID type = xplmType_Unknown;
         if constexpr (std::same_as<T, int>) {
@@ -290,5 +317,6 @@ private:
     ElementGetter elementGetter_;
     T stored_{};
     OnChange onChange_;
+    std::string where_;
     XPLMDataRef handle_ = nullptr;
 };
