@@ -1,5 +1,6 @@
 # Two entry points for a fresh Debian 12 machine:
-#   make demo   builds everything and flies the demo encounter in the stand-in simulator
+#   make demo   builds the plug-in and the stand-in simulator and flies the demo encounter
+#               (SCENARIO=name or file picks another scenario, SECONDS=n sets the run length)
 #   make test   builds everything and runs the whole test suite
 # Both install what they need first (Debian packages, pinned source packages).
 
@@ -7,9 +8,9 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 XPLANE   ?= $(BUILD)/xplane
 SCENARIO ?=
-SECONDS  ?= 180
+SECONDS  ?=
 
-.PHONY: all setup configure build demo test clean
+.PHONY: all setup configure build demo-build demo test clean
 
 all: build
 
@@ -23,8 +24,16 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
-	@bash scripts/demo.sh $(BUILD) $(XPLANE) $(SECONDS) $(SCENARIO)
+# The demo needs only the plug-in installed into the stand-in X-Plane folder, and xpsim.
+demo-build: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target xplane-install xpsim
+
+# The scenario and the length reach the script through the environment, never through the
+# recipe's command line, so that no value is read as shell syntax.
+demo: export SELVARA_DEMO_SECONDS = $(SECONDS)
+demo: export SELVARA_DEMO_SCENARIO = $(SCENARIO)
+demo: demo-build
+	@bash scripts/demo.sh "$(BUILD)" "$(XPLANE)" "$$SELVARA_DEMO_SECONDS" "$$SELVARA_DEMO_SCENARIO"
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
