@@ -200,7 +200,10 @@ Rival plug-in
   the scenario's rival actions run: grab tries XPLMAcquirePlanes and, refused,
   tries again when called back; ask sends XPLM_MSG_RELEASE_PLANES to the holder;
   release gives the aircraft up. Asked itself, it yields. xpsim/rival/holding
-  (int) is 1 while it holds the AI aircraft.
+  (int) is 1 while it holds the AI aircraft. A scenario with rival actions
+  needs both plug-ins named, Selvara first:
+    --plugin build/xplane/Resources/plugins/Selvara/lin_x64/Selvara.xpl
+    --plugin build/bin/rival.xpl
 
 Exit status: 0 when the run went through, 1 on any error (bad argument or
 scenario line, missing plug-in file or dataref, a plug-in that failed to load or

@@ -336,7 +336,7 @@ TEST(Demo, TimelineTellsTheWholeEncounter)
 
     const std::filesystem::path source(SELVARA_SOURCE_DIR);
     const selvara_test::RunResult result = selvara_test::RunProgram(
-        "/bin/bash", {(source / "scripts" / "demo.sh").string(), build.string(), root.path().string(), "180"});
+        "/bin/bash", {(source / "scripts" / "demo.sh").string(), build.string(), root.path().string()});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::vector<int> order = selvara_test::LineOrder(
         result.out, {"Own aircraft: 8000 ft, heading 090, 250 kt",
