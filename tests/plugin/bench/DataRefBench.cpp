@@ -1,6 +1,7 @@
 // What a per-frame read costs: a ReadOnlyDataRef read of a simulator dataref and an element
 // read of a published array, against the raw X-Plane call they wrap. Each benchmark counts
-// the heap allocations made inside its timed loop and fails when there is one.
+// the heap allocations made inside its timed loop and fails when there is one; the program then
+// exits non-zero, so that CTest fails too (the library's own main exits 0 after an error).
 #include "dataref/PublishedDataRef.h"
 #include "dataref/ReadOnlyDataRef.h"
 #include "model/AllocCounter.h"
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+bool gAllocated = false;
 
 // A fresh simulator with one plug-in as which the benchmark runs.
 class BenchSim {
@@ -38,8 +41,10 @@ void Measure(benchmark::State& state, Body&& body)
     const std::uint64_t made = xpsim::ThreadAllocationCount() - before;
     state.counters["allocs_per_read"] =
         benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
-    if (made != 0)
+    if (made != 0) {
+        gAllocated = true;
         state.SkipWithError("reads allocated");
+    }
 }
 
 constexpr const char* kHeading = "sim/flightmodel/position/psi";
@@ -122,4 +127,11 @@ BENCHMARK(BM_PublishedElementFormReadThroughXPlane);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return gAllocated ? 1 : 0;
+}
