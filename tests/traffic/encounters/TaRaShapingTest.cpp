@@ -47,6 +47,43 @@ TEST(Stretch, ExtensionWithinTheNativeIntervalNeverEntersTheBand)
     EXPECT_DOUBLE_EQ(state.speedMps, 150.0);
 }
 
+// The band is entered when the extension is longer than the native TA-to-RA interval less one
+// second: the ramp runs from one second below the TA time to one second above the RA time.
+struct EntryCase {
+    const char* name;
+    float elevationFt;
+    double extendSec;
+    bool enters;
+    double dwellSec;  // what the plan adds to the time to closest approach
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << "extension " << c.extendSec << " s at " << c.elevationFt << " ft: " << (c.enters ? "enters" : "stays out")
+        << ", " << c.dwellSec << " s added";
+}
+
+class StretchEntryTest : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(StretchEntryTest, EntersOnlyAboveTheNativeIntervalLessOneSecond)
+{
+    const TcasSensitivityRow& row = TcasSensitivityTable::rowFor(GetParam().elevationFt);
+    TargetState state = Flying(150.0);
+    const StretchOutcome out = StretchTaToRa(state, row, Straight(6000, GetParam().extendSec, row.taTimeSec, 100.0));
+    EXPECT_EQ(out.entered, GetParam().enters);
+    EXPECT_EQ(state.taBandSince.has_value(), GetParam().enters);
+    EXPECT_DOUBLE_EQ(ExtensionDwellSec(GetParam().extendSec, row), GetParam().dwellSec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundary, StretchEntryTest,
+                         testing::Values(EntryCase{"NativeLessOneAt8000Feet", 8000.0f, 14.0, false, 0.0},
+                                         EntryCase{"JustAboveNativeLessOneAt8000Feet", 8000.0f, 14.5, true, 0.5},
+                                         EntryCase{"NativeAt8000Feet", 8000.0f, 15.0, true, 1.0},
+                                         EntryCase{"NativeLessOneAt3000Feet", 3000.0f, 9.0, false, 0.0},
+                                         EntryCase{"NativeAt3000Feet", 3000.0f, 10.0, true, 1.0},
+                                         EntryCase{"NativeAt15000Feet", 15000.0f, 15.0, true, 1.0}),
+                         CaseName());
+
 TEST(Stretch, EntersAtTheTaTimeAndRampsTheTimeToClosestApproach)
 {
     TargetState state = Flying(150.0);
