@@ -31,7 +31,7 @@ OwnStart ParseOwnStart(const std::string& text, OwnStart base) {
     const std::map<std::string, double OwnStart::*> keys = {
         {"lat", &OwnStart::lat},     {"lon", &OwnStart::lon},       {"alt_ft", &OwnStart::altFt},
         {"hdg", &OwnStart::hdg},     {"gs_kt", &OwnStart::gsKt},    {"vs_fpm", &OwnStart::vsFpm},
-        {"ground_ft", &OwnStart::groundFt}};
+        {"ground_ft", &OwnStart::groundFt}, {"wind_kt", &OwnStart::windKt}, {"wind_from", &OwnStart::windFromDeg}};
     std::size_t pos = 0;
     while (pos <= text.size()) {
         const std::size_t comma = std::min(text.find(',', pos), text.size());
@@ -45,6 +45,7 @@ OwnStart ParseOwnStart(const std::string& text, OwnStart base) {
     }
     if (std::abs(base.lat) > 89.0) throw UsageError("--own lat must lie within +-89 degrees");
     if (base.gsKt < 0.0) throw UsageError("--own gs_kt must not be negative");
+    if (base.windKt < 0.0) throw UsageError("--own wind_kt must not be negative");
     return base;
 }
 
@@ -145,9 +146,14 @@ Options
   --plugin FILE          load this .xpl (repeatable, loaded in order). Default:
                          every DIR/Resources/plugins/*/lin_x64/*.xpl, by name.
   --own KEY=V,...        the user's aircraft at the start: lat, lon (degrees),
-                         alt_ft (MSL), hdg (degrees true), gs_kt, vs_fpm,
-                         ground_ft (terrain elevation). Default
-                         lat=47.4647,lon=8.7,alt_ft=8000,hdg=90,gs_kt=250,vs_fpm=0,ground_ft=0
+                         alt_ft (MSL), hdg (degrees true), gs_kt (the true
+                         airspeed it holds: the groundspeed without wind),
+                         vs_fpm, ground_ft (terrain elevation), wind_kt and
+                         wind_from (degrees true it blows from; a wind drifts
+                         the aircraft off its heading, so that hpath and
+                         groundspeed differ from true_psi and true_airspeed).
+                         Default lat=47.4647,lon=8.7,alt_ft=8000,hdg=90,
+                         gs_kt=250,vs_fpm=0,ground_ft=0,wind_kt=0
   --fps N                frames per simulated second (default 60)
   --seconds N            simulated seconds to run (default 60)
   --recenter-km N        move the local frame's origin to the aircraft when it is
@@ -193,6 +199,10 @@ TCAS
   Targets of the planes holder with ssr_mode 3, 5 or 7 raise TAs and RAs, mode 6
   TAs only, others nothing. Every advisory's start and end is logged as
   "xpsim: TCAS: TA start modeS=A00001 t=12.34"; tcas_alert is 1 while any is up.
+  Closure and vertical rates are the targets' reported vx, vy, vz; a target
+  whose reported velocity disagrees with its movement from frame to frame (by
+  more than 1.5 m/s and 5 % of its speed) is an error of the run, told once per
+  mode-S id: "xpsim: error: TCAS: target modeS=... reports velocity ...".
 
 Rival plug-in
   rival.xpl ("Rival Traffic", org.selvara.test.rival, built with xpsim) registers
@@ -207,7 +217,7 @@ Rival plug-in
 
 Exit status: 0 when the run went through, 1 on any error (bad argument or
 scenario line, missing plug-in file or dataref, a plug-in that failed to load or
-start).
+start, a TCAS target reporting a wrong velocity).
 
 )";
     text += kScenarioHelp;

@@ -20,6 +20,8 @@ struct OwnStart {
     double gsKt = 250.0;
     double vsFpm = 0.0;
     double groundFt = 0.0;
+    double windKt = 0.0;
+    double windFromDeg = 0.0;
 };
 
 struct HostOptions {
@@ -47,7 +49,7 @@ public:
 
 // Throws UsageError with a message naming the bad argument.
 HostOptions ParseHostOptions(const std::vector<std::string>& args);
-// "lat=..,lon=..,alt_ft=..,hdg=..,gs_kt=..,vs_fpm=..,ground_ft=..", any subset.
+// "lat=..,lon=..,alt_ft=..,hdg=..,gs_kt=..,vs_fpm=..,ground_ft=..,wind_kt=..,wind_from=..", any subset.
 OwnStart ParseOwnStart(const std::string& text, OwnStart base = {});
 std::string HostHelp();
 

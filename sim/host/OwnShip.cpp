@@ -13,6 +13,7 @@ OwnShip::OwnShip(Simulator& sim, const OwnStart& start, double recenterKm)
     : sim_(sim),
       aircraft_(start.lat, start.lon, start.altFt, start.hdg, start.gsKt, start.vsFpm, start.groundFt * kMetresPerFoot),
       recenterM_(recenterKm * 1000.0) {
+    aircraft_.setWind({start.windFromDeg, start.windKt});
     sim_.localFrame().setReference({start.lat, start.lon, 0.0});
     previous_ = sim_.localFrame();
     auto& targets = sim_.simData().targets;

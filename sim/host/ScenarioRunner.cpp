@@ -115,6 +115,7 @@ void ScenarioRunner::run(const ScenarioStep& step) {
             [&](const TurnAction& turn) { own_.turnTo(turn.headingDeg, turn.rateDegPerS, turn.direction); },
             [&](const ClimbAction& climb) { own_.climbTo(climb.targetFt, climb.rateFpm); },
             [&](const SpeedAction& speed) { own_.changeSpeed(speed.targetKt, speed.rateKtPerS); },
+            [&](const WindAction& wind) { own_.setWind(wind.wind, wind.overS); },
             [&](const MessageAction& message) {
                 const int number = std::visit(Overloaded{[](KnownMessage) { return XPLM_MSG_AIRPORT_LOADED; },
                                                          [](int n) { return n; }},

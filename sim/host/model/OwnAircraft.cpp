@@ -38,14 +38,14 @@ void GreatCircleStep(double& latDeg, double& lonDeg, double bearingDeg, double d
 
 }  // namespace
 
-OwnAircraft::OwnAircraft(double latDeg, double lonDeg, double altFt, double hdgDeg, double gsKt, double vsFpm,
+OwnAircraft::OwnAircraft(double latDeg, double lonDeg, double altFt, double hdgDeg, double speedKt, double vsFpm,
                          double groundElevM)
     : groundElevM_(groundElevM) {
     state_.lat = latDeg;
     state_.lon = lonDeg;
     state_.elevM = altFt * kMetresPerFoot;
     state_.psi = NormalizeDeg(hdgDeg);
-    state_.gsMps = std::max(0.0, gsKt * kMpsPerKt);
+    state_.tasMps = std::max(0.0, speedKt * kMpsPerKt);
     state_.vsMps = vsFpm * kMpsPerFpm;
     clampToGround();
     refreshDerived();
@@ -88,6 +88,42 @@ void OwnAircraft::changeSpeed(double targetKt, double rateKtPerS) {
     speed_ = SpeedChange{targetKt * kMpsPerKt, rateKtPerS * kMpsPerKt};
 }
 
+void OwnAircraft::setWind(const Wind& wind, double overS) {
+    if (!std::isfinite(wind.fromDeg) || !std::isfinite(wind.speedKt) || wind.speedKt < 0.0)
+        throw std::invalid_argument("wind needs a direction and a speed that is not negative");
+    if (!(overS >= 0.0) || !std::isfinite(overS)) throw std::invalid_argument("wind change time must not be negative");
+    const double to = DegToRad(wind.fromDeg + 180.0);
+    const WindVector target{wind.speedKt * kMpsPerKt * std::sin(to), wind.speedKt * kMpsPerKt * std::cos(to)};
+    if (overS > 0.0) {
+        windChange_ = WindChange{target, overS};
+        return;
+    }
+    windChange_.reset();
+    wind_ = wind.speedKt == 0.0 ? WindVector{} : target;
+    refreshDerived();
+}
+
+Wind OwnAircraft::wind() const {
+    const double speed = std::hypot(wind_.east, wind_.north);
+    if (speed == 0.0) return {};
+    return {NormalizeDeg(RadToDeg(std::atan2(wind_.east, wind_.north)) + 180.0), speed / kMpsPerKt};
+}
+
+OwnAircraft::WindVector OwnAircraft::stepWind(double h) {
+    const WindVector before = wind_;
+    if (windChange_) {
+        const double f = std::min(1.0, h / windChange_->remainingS);
+        wind_.east += (windChange_->target.east - wind_.east) * f;
+        wind_.north += (windChange_->target.north - wind_.north) * f;
+        windChange_->remainingS -= h;
+        if (f >= 1.0) {
+            wind_ = windChange_->target;
+            windChange_.reset();
+        }
+    }
+    return {0.5 * (before.east + wind_.east), 0.5 * (before.north + wind_.north)};
+}
+
 void OwnAircraft::setGroundElevation(double groundElevM) {
     groundElevM_ = groundElevM;
     clampToGround();
@@ -121,23 +157,33 @@ void OwnAircraft::subStep(double h) {
         }
     }
 
-    // Speed: exact distance for a linear speed change that may end mid-step.
-    double distance = state_.gsMps * h;
+    // Airspeed: exact distance through the air for a linear speed change that may
+    // end mid-step.
+    double distance = state_.tasMps * h;
     if (speed_) {
-        const double gap = speed_->targetMps - state_.gsMps;
+        const double gap = speed_->targetMps - state_.tasMps;
         const double reachS = std::abs(gap) / speed_->accelMps2;
         if (reachS <= h) {
-            distance = 0.5 * (state_.gsMps + speed_->targetMps) * reachS + speed_->targetMps * (h - reachS);
-            state_.gsMps = speed_->targetMps;
+            distance = 0.5 * (state_.tasMps + speed_->targetMps) * reachS + speed_->targetMps * (h - reachS);
+            state_.tasMps = speed_->targetMps;
             speed_.reset();
         } else {
-            const double next = state_.gsMps + std::copysign(speed_->accelMps2 * h, gap);
-            distance = 0.5 * (state_.gsMps + next) * h;
-            state_.gsMps = next;
+            const double next = state_.tasMps + std::copysign(speed_->accelMps2 * h, gap);
+            distance = 0.5 * (state_.tasMps + next) * h;
+            state_.tasMps = next;
         }
     }
 
-    GreatCircleStep(state_.lat, state_.lon, NormalizeDeg(state_.psi + 0.5 * headingChange), distance);
+    // Over the ground: the way through the air plus what the wind carried.
+    const double midHeading = NormalizeDeg(state_.psi + 0.5 * headingChange);
+    const WindVector wind = stepWind(h);
+    if ((wind.east == 0.0 && wind.north == 0.0) || !airborne()) {
+        GreatCircleStep(state_.lat, state_.lon, midHeading, distance);
+    } else {
+        const double east = distance * std::sin(DegToRad(midHeading)) + wind.east * h;
+        const double north = distance * std::cos(DegToRad(midHeading)) + wind.north * h;
+        GreatCircleStep(state_.lat, state_.lon, RadToDeg(std::atan2(east, north)), std::hypot(east, north));
+    }
     state_.psi = nextHeading;
 
     // Vertical: level off exactly on the target.
@@ -164,10 +210,20 @@ void OwnAircraft::clampToGround() {
 
 void OwnAircraft::refreshDerived() {
     state_.aglM = state_.elevM - groundElevM_;
-    state_.hpath = state_.psi;
-    state_.tasMps = state_.gsMps;
-    state_.phi = RadToDeg(std::atan(state_.gsMps * turnRateRad_ / kGravity));
-    state_.theta = (state_.gsMps == 0.0 && state_.vsMps == 0.0) ? 0.0 : RadToDeg(std::atan2(state_.vsMps, state_.gsMps));
+    if ((wind_.east == 0.0 && wind_.north == 0.0) || !airborne()) {
+        state_.hpath = state_.psi;
+        state_.gsMps = state_.tasMps;
+    } else {
+        const double hdg = DegToRad(state_.psi);
+        const double east = state_.tasMps * std::sin(hdg) + wind_.east;
+        const double north = state_.tasMps * std::cos(hdg) + wind_.north;
+        state_.gsMps = std::hypot(east, north);
+        // Standing still over the ground, the track is the heading.
+        state_.hpath = state_.gsMps > 0.0 ? NormalizeDeg(RadToDeg(std::atan2(east, north))) : state_.psi;
+    }
+    state_.phi = RadToDeg(std::atan(state_.tasMps * turnRateRad_ / kGravity));
+    // Pitch follows the flight path through the air.
+    state_.theta = (state_.tasMps == 0.0 && state_.vsMps == 0.0) ? 0.0 : RadToDeg(std::atan2(state_.vsMps, state_.tasMps));
 }
 
 Vec3 OwnAircraft::localVelocity() const {

@@ -1,6 +1,9 @@
 // The user's aircraft as the simulator host flies it: straight great-circle
-// steps at the current heading, with turn, climb/descent and speed-change
-// manoeuvres that may run at the same time. No wind: heading equals track.
+// steps at the current heading and true airspeed, carried by the wind, with
+// turn, climb/descent, speed-change and wind-change manoeuvres that may run at
+// the same time. As in X-Plane, heading and airspeed are what the aircraft
+// holds; ground track (hpath) and groundspeed follow from the wind. Without
+// wind they equal heading and airspeed exactly.
 #pragma once
 
 #include "model/Vec3.h"
@@ -19,16 +22,23 @@ struct OwnAircraftState {
     double aglM = 0.0;
     double psi = 0.0;     // heading
     double hpath = 0.0;   // track
-    double gsMps = 0.0;
+    double gsMps = 0.0;   // groundspeed
     double vsMps = 0.0;
     double phi = 0.0;     // bank, positive right wing down
     double theta = 0.0;   // pitch, taken as the flight-path angle
-    double tasMps = 0.0;  // equals groundspeed without wind
+    double tasMps = 0.0;  // true airspeed, the speed the aircraft holds
+};
+
+// Where the wind blows from (degrees true) and how fast.
+struct Wind {
+    double fromDeg = 0.0;
+    double speedKt = 0.0;
 };
 
 class OwnAircraft {
 public:
-    OwnAircraft(double latDeg, double lonDeg, double altFt, double hdgDeg, double gsKt, double vsFpm,
+    // speedKt: the true airspeed, which is the groundspeed until a wind blows.
+    OwnAircraft(double latDeg, double lonDeg, double altFt, double hdgDeg, double speedKt, double vsFpm,
                 double groundElevM = 0.0);
 
     // Advances by dt seconds; non-positive dt does nothing. Long steps are cut
@@ -41,7 +51,12 @@ public:
     // Climbs or descends towards the target, whichever way it lies, and
     // levels off exactly on it.
     void climbTo(double targetFt, double rateFpm);
+    // The true airspeed.
     void changeSpeed(double targetKt, double rateKtPerS);
+    // The wind at once, or changing evenly to it over overS seconds (from where it
+    // blows and its speed, as a vector, so that a change through calm is smooth).
+    void setWind(const Wind& wind, double overS = 0.0);
+    Wind wind() const;
 
     void setGroundElevation(double groundElevM);
     double groundElevation() const { return groundElevM_; }
@@ -49,6 +64,7 @@ public:
     bool turning() const { return turn_.has_value(); }
     bool climbing() const { return climb_.has_value(); }
     bool changingSpeed() const { return speed_.has_value(); }
+    bool changingWind() const { return windChange_.has_value(); }
 
     const OwnAircraftState& state() const { return state_; }
     // Velocity in the local frame (x east, y up, z south) at the aircraft.
@@ -67,8 +83,20 @@ private:
         double targetMps;
         double accelMps2;
     };
+    // Wind velocity, where it blows to: east and north m/s.
+    struct WindVector {
+        double east = 0.0;
+        double north = 0.0;
+    };
+    struct WindChange {
+        WindVector target;
+        double remainingS;
+    };
 
     void subStep(double h);
+    // On the ground the wheels hold the aircraft against the wind.
+    bool airborne() const { return state_.elevM > groundElevM_; }
+    WindVector stepWind(double h);
     void clampToGround();
     void refreshDerived();
 
@@ -78,6 +106,8 @@ private:
     std::optional<Turn> turn_;
     std::optional<Climb> climb_;
     std::optional<SpeedChange> speed_;
+    WindVector wind_;
+    std::optional<WindChange> windChange_;
 };
 
 }  // namespace xpsim

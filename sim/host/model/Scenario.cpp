@@ -193,6 +193,22 @@ ScenarioAction ParseSpeed(ArgReader& args) {
     return action;
 }
 
+ScenarioAction ParseWind(ArgReader& args) {
+    WindAction action;
+    action.wind.fromDeg = args.number("from");
+    if (action.wind.fromDeg < 0.0 || action.wind.fromDeg > 360.0) {
+        throw std::invalid_argument("wind: from must lie between 0 and 360");
+    }
+    action.wind.speedKt = args.number("kt");
+    if (action.wind.speedKt < 0.0) throw std::invalid_argument("wind: kt must not be negative");
+    if (const auto over = args.option("over")) {
+        action.overS = ParseNumber(*over, "wind over");
+        if (!(action.overS > 0.0)) throw std::invalid_argument("wind: over must be positive");
+    }
+    args.finish();
+    return action;
+}
+
 ScenarioAction ParseMessage(ArgReader& args) {
     MessageAction action;
     if (const auto from = args.option("from")) action.fromSignature = CheckName(*from, "plug-in signature");
@@ -231,6 +247,7 @@ const std::map<std::string, ActionParser, std::less<>>& ActionTable() {
             {"climb", ParseClimb},
             {"descend", ParseClimb},
             {"speed", ParseSpeed},
+            {"wind", ParseWind},
             {"message", ParseMessage},
             {"rival", ParseRival},
         };

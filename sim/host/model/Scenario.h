@@ -48,6 +48,12 @@ struct SpeedAction {
     double rateKtPerS = 0.0;
 };
 
+// The wind at once, or changing evenly to it over overS seconds.
+struct WindAction {
+    Wind wind;
+    double overS = 0.0;
+};
+
 enum class KnownMessage { AirportLoaded };
 struct MessageAction {
     std::variant<KnownMessage, int> message;
@@ -59,8 +65,8 @@ struct RivalAction {
     RivalVerb verb = RivalVerb::Grab;
 };
 
-using ScenarioAction = std::variant<SetAction, CommandAction, TurnAction, ClimbAction, SpeedAction, MessageAction,
-                                    RivalAction, WindowAction>;
+using ScenarioAction = std::variant<SetAction, CommandAction, TurnAction, ClimbAction, SpeedAction, WindAction,
+                                    MessageAction, RivalAction, WindowAction>;
 
 struct ScenarioStep {
     double t = 0.0;

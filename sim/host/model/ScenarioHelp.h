@@ -31,7 +31,13 @@ Actions
   climb vs_fpm=N to_ft=N    climb or descend at N ft/min to an altitude and
                             level off there; the target decides the direction
   descend vs_fpm=N to_ft=N  the same (the sign of vs_fpm does not matter)
-  speed kt=N rate=KT_PER_S  change groundspeed to N kt at a rate
+  speed kt=N rate=KT_PER_S  change the true airspeed (the groundspeed without
+                            wind) to N kt at a rate
+  wind from=DEG kt=N [over=S]
+                            the wind blows from DEG (degrees true) at N kt, at
+                            once or changing evenly to it over S seconds; the
+                            own aircraft drifts with it, holding its heading
+                            and airspeed
   message NAME [from=SIG]   send a message to every plug-in; NAME is
                             airport_loaded or a message number; from= names the
                             sending plug-in by signature (default: simulator)

@@ -187,12 +187,83 @@ TEST(OwnAircraftTest, LocalVelocityPointsEastUpAndSouth) {
     EXPECT_NEAR(south.localVelocity().z, 100.0 * kKt, 1e-9);
 }
 
+// Heading and airspeed held, the wind carries the aircraft: track and groundspeed are the sum
+// of the air velocity and the wind's.
+struct WindCase {
+    const char* name;
+    double hdg, tasKt;
+    Wind wind;
+    double trackDeg, gsKt;
+};
+
+TEST(OwnAircraftTest, DriftsWithTheWindHoldingHeadingAndAirspeed) {
+    const double drift = std::atan2(30.0, 250.0) / kDeg;
+    const WindCase cases[] = {
+        {"crosswind from the right", 90, 250, {180, 30}, 90 - drift, std::hypot(250.0, 30.0)},
+        {"crosswind from the left", 90, 250, {0, 30}, 90 + drift, std::hypot(250.0, 30.0)},
+        {"headwind", 0, 250, {0, 30}, 0, 220},
+        {"tailwind", 200, 250, {20, 30}, 200, 280},
+        {"calm", 45, 250, {270, 0}, 45, 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnAircraft aircraft(47.0, 8.0, 8000.0, c.hdg, c.tasKt, 0.0);
+        aircraft.setWind(c.wind);
+        const auto& s = aircraft.state();
+        EXPECT_NEAR(std::remainder(s.hpath - c.trackDeg, 360.0), 0.0, 1e-9);
+        EXPECT_NEAR(s.gsMps, c.gsKt * kKt, 1e-9);
+        EXPECT_NEAR(aircraft.localVelocity().x, c.gsKt * kKt * std::sin(c.trackDeg * kDeg), 1e-9);
+        EXPECT_NEAR(aircraft.localVelocity().z, -c.gsKt * kKt * std::cos(c.trackDeg * kDeg), 1e-9);
+        Fly(aircraft, 100.0);
+        EXPECT_EQ(s.psi, c.hdg);
+        EXPECT_EQ(s.tasMps, c.tasKt * kKt);
+        const Rhumb line = RhumbLine(47.0, 8.0, s.lat, s.lon);
+        EXPECT_NEAR(line.lengthM, c.gsKt * kKt * 100.0, 0.05);
+        EXPECT_NEAR(std::remainder(line.bearingDeg - c.trackDeg, 360.0), 0.0, 1e-4);
+    }
+}
+
+TEST(OwnAircraftTest, AChangingWindTurnsTheTrackEvenlyAndCarriesItsAverage) {
+    // Calm to 30 kt from the south over 20 s, heading north at 200 kt: a tailwind growing evenly.
+    OwnAircraft aircraft(0.0, 0.0, 8000.0, 0.0, 200.0, 0.0);
+    aircraft.setWind({180, 30}, 20.0);
+    EXPECT_EQ(aircraft.state().gsMps, 200.0 * kKt);
+    Fly(aircraft, 10.0);
+    EXPECT_TRUE(aircraft.changingWind());
+    EXPECT_NEAR(aircraft.wind().speedKt, 15.0, 1e-6);
+    EXPECT_NEAR(aircraft.state().gsMps, 215.0 * kKt, 1e-6);
+    Fly(aircraft, 20.0);
+    EXPECT_FALSE(aircraft.changingWind());
+    EXPECT_NEAR(aircraft.wind().fromDeg, 180.0, 1e-9);
+    EXPECT_NEAR(aircraft.state().gsMps, 230.0 * kKt, 1e-9);
+    const double expected = (200.0 * 30.0 + 15.0 * 20.0 + 30.0 * 10.0) * kKt;
+    EXPECT_NEAR(Haversine(0.0, 0.0, aircraft.state().lat, aircraft.state().lon), expected, 0.05);
+
+    // Turning the wind round to the east at the same speed swings the track right of the heading.
+    aircraft.setWind({270, 30}, 10.0);
+    Fly(aircraft, 10.0);
+    EXPECT_NEAR(aircraft.state().hpath, std::atan2(30.0, 200.0) / kDeg, 1e-6);
+    EXPECT_EQ(aircraft.state().psi, 0.0);
+}
+
+TEST(OwnAircraftTest, OnTheGroundTheWindMovesNothing) {
+    OwnAircraft parked(0.0, 0.0, 0.0, 90.0, 0.0, 0.0);
+    parked.setWind({0, 40});
+    Fly(parked, 10.0);
+    EXPECT_EQ(parked.state().lat, 0.0);
+    EXPECT_EQ(parked.state().lon, 0.0);
+    EXPECT_EQ(parked.state().gsMps, 0.0);
+    EXPECT_EQ(parked.state().hpath, 90.0);
+}
+
 TEST(OwnAircraftTest, RejectsRatesThatAreNotPositive) {
     OwnAircraft aircraft(0.0, 0.0, 5000.0, 0.0, 100.0, 0.0);
     EXPECT_THROW(aircraft.turnTo(90.0, 0.0), std::invalid_argument);
     EXPECT_THROW(aircraft.climbTo(6000.0, -500.0), std::invalid_argument);
     EXPECT_THROW(aircraft.changeSpeed(120.0, NAN), std::invalid_argument);
     EXPECT_THROW(aircraft.changeSpeed(-1.0, 1.0), std::invalid_argument);
+    EXPECT_THROW(aircraft.setWind({90, -5}), std::invalid_argument);
+    EXPECT_THROW(aircraft.setWind({90, 5}, -1.0), std::invalid_argument);
     EXPECT_FALSE(aircraft.turning() || aircraft.climbing() || aircraft.changingSpeed());
 }
 

@@ -81,6 +81,14 @@ TEST(ScenarioTest, ParsesEveryAction) {
              EXPECT_EQ(s.targetKt, 280.0);
              EXPECT_EQ(s.rateKtPerS, 2.0);
          }},
+        {"0 wind from=180 kt=30",
+         [](const ScenarioAction& a) {
+             const auto& w = std::get<WindAction>(a);
+             EXPECT_EQ(w.wind.fromDeg, 180.0);
+             EXPECT_EQ(w.wind.speedKt, 30.0);
+             EXPECT_EQ(w.overS, 0.0);
+         }},
+        {"0 wind kt=0 from=0 over=12.5", [](const ScenarioAction& a) { EXPECT_EQ(std::get<WindAction>(a).overS, 12.5); }},
         {"0 message airport_loaded",
          [](const ScenarioAction& a) {
              const auto& m = std::get<MessageAction>(a);
@@ -114,6 +122,9 @@ TEST(ScenarioTest, ReportsFileLineAndWhatIsWrong) {
         {"-1 set a=1", "bad.scn:1: time must not be negative"},
         {"\n\n5", "bad.scn:3: missing action after the time"},
         {"0 fly hdg=3", "bad.scn:1: unknown action 'fly'"},
+        {"0 wind from=400 kt=3", "bad.scn:1: wind: from must lie between 0 and 360"},
+        {"0 wind from=90 kt=-3", "bad.scn:1: wind: kt must not be negative"},
+        {"0 wind from=90 kt=3 over=0", "bad.scn:1: wind: over must be positive"},
         {"0 set a", "bad.scn:1: expected NAME=VALUE, got 'a'"},
         {"0 set a=abc", "bad.scn:1: value (a number or a double-quoted string): 'abc' is not a number"},
         {"0 set a[x]=1", "bad.scn:1: bad array index in 'a[x]'"},

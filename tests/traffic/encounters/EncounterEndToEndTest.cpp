@@ -48,6 +48,14 @@ void PrintSetup(const EncounterSetup& setup, std::ostream* os)
     *os << setup.name << " for " << setup.seconds << " s, own " << (setup.own.empty() ? "as xpsim starts it" : setup.own);
 }
 
+// When the first spawn's plan puts the closest approach: its time to meet and the dwell the
+// stretched TA-to-RA interval adds, from the spawn on.
+double PlannedCpaTime(const EncounterRun& run, const Observed& seen)
+{
+    const encounter_test::PlannedSpawn& plan = run.spawns.front();
+    return run.spawnTime(seen.modeS) + plan.meetTimeSec + plan.dwellSec;
+}
+
 // The run's first intruder, which must have flown; what was measured goes into the test report.
 Observed FirstIntruder(const EncounterRun& run)
 {
@@ -60,10 +68,7 @@ Observed FirstIntruder(const EncounterRun& run)
     record("cpa_t", seen.cpaT);
     record("cpa_range_ft", seen.cpaRangeFt);
     record("cpa_vertical_ft", seen.cpaVerticalFt);
-    if (!run.spawns.empty()) {
-        const encounter_test::PlannedSpawn& plan = run.spawns.front();
-        record("planned_cpa_t", run.spawnTime(seen.modeS) + plan.meetTimeSec + plan.dwellSec);
-    }
+    if (!run.spawns.empty()) record("planned_cpa_t", PlannedCpaTime(run, seen));
     if (seen.taStart) record("ta_before_cpa", seen.cpaT - *seen.taStart);
     if (seen.raStart) record("ra_before_cpa", seen.cpaT - *seen.raStart);
     if (seen.taStart && seen.raStart) record("ta_to_ra", *seen.raStart - *seen.taStart);
@@ -100,8 +105,7 @@ TEST_P(EncounterGeometryTest, PassesAsConfiguredWithTheAlertsOnCue)
     EXPECT_NEAR(seen.cpaRangeFt, c.rangeFt, kRangeToleranceFt);
     EXPECT_NEAR(seen.cpaVerticalFt, c.verticalFt, kVerticalToleranceFt);
     if (c.atPlannedTime) {
-        const double planned = run.spawnTime(seen.modeS) + run.spawns.front().meetTimeSec;
-        EXPECT_NEAR(seen.cpaT, planned, kTimingToleranceSec) << "planned " << planned;
+        EXPECT_NEAR(seen.cpaT, PlannedCpaTime(run, seen), kTimingToleranceSec);
     }
     ASSERT_TRUE(seen.taStart) << run.out;
     EXPECT_NEAR(seen.cpaT - *seen.taStart, c.taSec, kTimingToleranceSec);
@@ -112,6 +116,7 @@ TEST_P(EncounterGeometryTest, PassesAsConfiguredWithTheAlertsOnCue)
 
 const std::string kAt3000 = "alt_ft=3000,gs_kt=220";
 const std::string kAt15000 = "alt_ft=15000,gs_kt=300,hdg=200";
+const std::string kCrosswind = "wind_kt=30,wind_from=";  // heading 090
 
 INSTANTIATE_TEST_SUITE_P(
     Encounters, EncounterGeometryTest,
@@ -137,7 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
                             Set("distance_nm", 14) + Set("bearing_deg", 20) + Set("speed_kt", 400) +
                                 Set("altitude_offset_ft", 300) + Set("lateral_offset_dir_deg", 270) +
                                 Set("lateral_offset_ft", 1200)),
-                     1200, 300, 45, 30, true}),
+                     1200, 300, 45, 30, true},
+        // 30 kt across the own heading: it drifts 7 degrees off it, and the plan follows the track.
+        GeometryCase{"HeadOnInACrosswindFromTheRight",
+                     Inline("crosswind-right", kCrosswind + "180", 130,
+                            Set("distance_nm", 12) + Set("altitude_offset_ft", 500)),
+                     0, 500, 40, 25, true},
+        GeometryCase{"CrossingInACrosswindFromTheLeft",
+                     Inline("crosswind-left", kCrosswind + "0", 130,
+                            Set("distance_nm", 12) + Set("bearing_deg", 60) + Set("speed_kt", 300) +
+                                Set("lateral_offset_dir_deg", 90) + Set("lateral_offset_ft", 1000)),
+                     1000, 0, 40, 25, true}),
     CaseName());
 
 // Run by run, the interval from the simulator's TA to its RA.
@@ -161,6 +176,9 @@ TEST_P(TaToRaIntervalTest, IsTheExtensionWhereItAppliesElseNative)
     const Observed seen = FirstIntruder(run);
     ASSERT_TRUE(seen.taStart && seen.raStart) << run.out;
     EXPECT_NEAR(*seen.raStart - *seen.taStart, GetParam().intervalSec, kTimingToleranceSec);
+    // The stretch slows the intruder by the dwell its plan added: it still meets on time.
+    ASSERT_FALSE(run.spawns.empty());
+    EXPECT_NEAR(seen.cpaT, PlannedCpaTime(run, seen), kTimingToleranceSec);
 }
 
 std::string HeadOn(double distanceNm, double extendSec)
@@ -176,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StretchCase{"TwentySecondsAt3000Feet", Inline("e20-low", kAt3000, 150, HeadOn(10, 20)), 20},
                     StretchCase{"NativeWithoutExtension", Inline("e0", "", 120, HeadOn(12, 0)), 15},
                     StretchCase{"NativeWhenNotLongerAt3000Feet", Inline("e5-low", kAt3000, 120, HeadOn(10, 5)), 10},
-                    StretchCase{"NativeWhenNotLongerAt8000Feet", Inline("e14", "", 120, HeadOn(12, 14)), 15}),
+                    StretchCase{"NativeWhenNotLongerAt8000Feet", Inline("e14", "", 120, HeadOn(12, 14)), 15},
+                    StretchCase{"NativeLengthAt8000FeetIsStretched", Inline("e15", "", 120, HeadOn(12, 15)), 15}),
     CaseName());
 
 struct TaOnlyCase {

@@ -27,12 +27,13 @@ FlatVector ToLocal(const GeoPoint& p)
     return {x, z};
 }
 
-OwnMotion Own(double headingDeg, double groundSpeedMps)
+// driftDeg: the ground track right of the heading, as a crosswind from the left makes it.
+OwnMotion Own(double headingDeg, double groundSpeedMps, double driftDeg = 0.0)
 {
     OwnMotion own;
     own.position = {47.05, 8.1};
     own.trueHeadingDeg = headingDeg;
-    own.trackDeg = headingDeg;
+    own.trackDeg = WrapHeading360(headingDeg + driftDeg);
     own.groundSpeedMps = groundSpeedMps;
     own.elevationM = 2438.4;
     const FlatVector local = ToLocal(own.position);
@@ -61,22 +62,25 @@ struct GeometryCase {
     float offsetFt;
     double ownHeadingDeg;
     double ownSpeedMps;
+    double ownDriftDeg = 0.0;
 };
 
 void PrintTo(const GeometryCase& c, std::ostream* os)
 {
     *os << c.distanceNm << " nm on bearing " << c.bearingDeg << " at " << c.speedKt << " kt, offset " << c.offsetFt
         << " ft towards " << c.offsetDirDeg << "; own heading " << c.ownHeadingDeg << " at " << c.ownSpeedMps << " m/s";
+    if (c.ownDriftDeg != 0.0) *os << ", track " << c.ownDriftDeg << " deg off the heading";
 }
 
 class StartPointGeometryTest : public testing::TestWithParam<GeometryCase> {};
 
 // Flies both aircraft straight for the solved time: they must end up offset as configured,
 // with the intruder coming from the nose-relative bearing and starting at the configured range.
+// In a crosswind the own aircraft moves along its track, not its heading.
 TEST_P(StartPointGeometryTest, BothReachTheMeetingTogether)
 {
     const GeometryCase& c = GetParam();
-    const OwnMotion own = Own(c.ownHeadingDeg, c.ownSpeedMps);
+    const OwnMotion own = Own(c.ownHeadingDeg, c.ownSpeedMps, c.ownDriftDeg);
     const StartPoint plan = SolveStartPoint(Config(c.distanceNm, c.bearingDeg, c.speedKt, c.offsetDirDeg, c.offsetFt),
                                             own, &FlatWorldToLocal);
 
@@ -111,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                     GeometryCase{"CrossingPassingAhead", 12, 90, 300, 0, 3000, 90, 130},
                     GeometryCase{"OffsetBehind", 12, 300, 200, 180, 1500, 200, 110},
                     GeometryCase{"NegativeOffsetIsNone", 12, 45, 300, 90, -500, 90, 130},
-                    GeometryCase{"Overtaking", 3, 180, 400, 0, 0, 30, 100}),
+                    GeometryCase{"Overtaking", 3, 180, 400, 0, 0, 30, 100},
+                    // 30 kt of crosswind at 250 kt: about 7 degrees of drift.
+                    GeometryCase{"HeadOnDriftingRight", 10, 0, 250, 0, 0, 90, 130, 7},
+                    GeometryCase{"CrossingDriftingLeft", 12, 90, 300, 0, 0, 90, 130, -7},
+                    GeometryCase{"PassingAbeamDriftingRight", 12, 45, 300, 90, 2000, 200, 110, 7}),
     CaseName());
 
 TEST(StartPointSolve, StationaryOwnAircraftMeetsAtItsPosition)
