@@ -232,7 +232,8 @@ int Session::run() {
         for (const LoadedPlugin& plugin : plugins_) bench->addPlugin(plugin.id, sim_.plugins().describe(plugin.id));
         sim_.setFlightLoopObserver(bench.get());
     }
-    TcasMonitor tcas(sim_, [this](const std::string& text) { say(text); });
+    TcasMonitor tcas(sim_, [this](const std::string& text) { say(text); },
+                     [this](const std::string& text) { error(text); });
     ScenarioRunner scenario(sim_, own_->aircraft(), std::move(steps));
     scenario.setOtherSteps([this](const ScenarioStep& step) {
         const auto* action = std::get_if<WindowAction>(&step.action);

@@ -1,11 +1,15 @@
 // The simulator's TCAS: the planes holder's targets through the threat model,
-// into tcas_alert, with every advisory's start and end logged.
+// into tcas_alert, with every advisory's start and end logged. X-Plane asks a
+// writer of target positions to write their velocities too: a target whose
+// reported velocity disagrees with its movement is an error of the run, told
+// once per mode-S id.
 #pragma once
 
 #include "model/LocalFrame.h"
 #include "model/TcasModel.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +21,7 @@ class TcasMonitor {
 public:
     using Say = std::function<void(const std::string&)>;
 
-    TcasMonitor(Simulator& sim, Say say);
+    TcasMonitor(Simulator& sim, Say say, Say error);
 
     void update(double t, const TcasOwnState& own);
     // After the local frame moved, so that derived target velocities stay continuous.
@@ -31,7 +35,9 @@ public:
 private:
     Simulator& sim_;
     Say say_;
+    Say error_;
     TcasModel model_;
+    std::set<int> mismatched_;
     std::vector<TcasTargetReport> targets_;
     int taCount_ = 0;
     int raCount_ = 0;
@@ -39,5 +45,7 @@ private:
 
 // "TCAS: TA start modeS=A00001 t=12.34"
 std::string DescribeTcasEvent(const TcasEvent& event);
+// "TCAS: target modeS=A00001 slot 1 reports velocity (..) m/s but moved at (..) m/s t=12.34"
+std::string DescribeVelocityMismatch(const VelocityMismatch& mismatch);
 
 }  // namespace xpsim

@@ -34,6 +34,10 @@ bool ReportsForRa(int ssrMode) { return ssrMode == 3 || ssrMode == 5 || ssrMode 
 // Height above the sphere through the frame origin, to second order: a level
 // aircraft 10 nm from the origin sits about 27 m below the tangent plane.
 double CorrectedAltitude(const Vec3& p) { return p.y + (p.x * p.x + p.z * p.z) / (2.0 * kSphereRadiusM); }
+// Its rate for a local velocity v at p.
+double CorrectedAltitudeRate(const Vec3& p, const Vec3& v) {
+    return v.y + (p.x * v.x + p.z * v.z) / kSphereRadiusM;
+}
 
 bool HorizontalPass(const Vec3& s, const Vec3& v, double dmodM, double tauS) {
     const double r = std::hypot(s.x, s.z);
@@ -91,6 +95,7 @@ std::vector<TcasEvent> TcasModel::update(double t, const TcasOwnState& own,
 
     std::vector<TcasEvent> events;
     advisories_.clear();
+    mismatches_.clear();
     for (auto& [id, track] : tracks_) track.seen = false;
 
     for (const TcasTargetReport& report : targets) {
@@ -98,6 +103,7 @@ std::vector<TcasEvent> TcasModel::update(double t, const TcasOwnState& own,
         Track& track = it->second;
         if (track.seen) continue;
         observe(track, isNew, t, report);
+        checkVelocity(track, t, report);
         const AdvisoryLevel level = assess(track, report.ssrMode, own, ownAltM);
         transition(track, level, t, report.modeS, events);
         advisories_.push_back({report.slot, report.modeS, level});
@@ -111,6 +117,7 @@ std::vector<TcasEvent> TcasModel::update(double t, const TcasOwnState& own,
         transition(it->second, AdvisoryLevel::None, t, it->first, events);
         it = tracks_.erase(it);
     }
+    remapped_ = false;
     return events;
 }
 
@@ -119,16 +126,29 @@ void TcasModel::observe(Track& track, bool isNew, double t, const TcasTargetRepo
     const bool jumped = !isNew && (report.position - track.position).length() > kMaxJumpM;
     if (isNew || jumped) {
         track.velocity.reset();
+        track.moved.reset();
     } else if (t > track.t) {
         const double dt = t - track.t;
-        track.velocity = Vec3{(report.position.x - track.position.x) / dt, (altM - track.altM) / dt,
-                              (report.position.z - track.position.z) / dt};
+        track.moved = (report.position - track.position) * (1.0 / dt);
+        track.velocity = Vec3{track.moved->x, (altM - track.altM) / dt, track.moved->z};
+    }
+    // The reported rates stand for the derived ones once there are two samples.
+    if (track.velocity && report.velocity) {
+        track.velocity = Vec3{report.velocity->x, CorrectedAltitudeRate(report.position, *report.velocity),
+                              report.velocity->z};
     }
     // With no time step (a paused simulator) the last velocity stands.
     track.position = report.position;
     track.altM = altM;
     track.t = t;
     track.seen = true;
+}
+
+void TcasModel::checkVelocity(const Track& track, double t, const TcasTargetReport& report) {
+    if (!report.velocity || !track.moved || remapped_) return;
+    const double off = (*report.velocity - *track.moved).length();
+    if (off <= kVelocityToleranceMps + kVelocityToleranceShare * track.moved->length()) return;
+    mismatches_.push_back({t, report.slot, report.modeS, *report.velocity, *track.moved});
 }
 
 AdvisoryLevel TcasModel::assess(const Track& track, int ssrMode, const TcasOwnState& own, double ownAltM) const {
@@ -179,6 +199,7 @@ bool TcasModel::alertActive() const {
 }
 
 void TcasModel::remapPositions(const std::function<Vec3(const Vec3&)>& oldToNew) {
+    remapped_ = true;
     for (auto& [id, track] : tracks_) {
         track.position = oldToNew(track.position);
         track.altM = CorrectedAltitude(track.position);

@@ -43,6 +43,18 @@ struct TcasTargetReport {
     int modeS = 0;
     int ssrMode = 0;
     Vec3 position;  // local metres
+    // What the writer reported in vx, vy, vz (local m/s). Without it the rates
+    // come from the positions alone.
+    std::optional<Vec3> velocity;
+};
+
+// A target whose reported velocity is not how it moved since the last frame.
+struct VelocityMismatch {
+    double t = 0.0;
+    int slot = 0;
+    int modeS = 0;
+    Vec3 reported;
+    Vec3 moved;  // local m/s, from the positions
 };
 
 struct TcasEvent {
@@ -66,12 +78,20 @@ public:
     static constexpr double kOwnGroundAglFt = 5.0;
     // A larger move in one frame is a new target, not a fast one.
     static constexpr double kMaxJumpM = 2000.0;
+    // A reported velocity further than this from the movement (plus a share of
+    // the speed, for rounding of float positions) is wrong.
+    static constexpr double kVelocityToleranceMps = 1.5;
+    static constexpr double kVelocityToleranceShare = 0.05;
 
     // Runs the threat tests for one frame and returns the advisory starts and
     // ends it caused, in the order: targets as listed (TA start before RA
     // start, RA end before TA end), then vanished targets by mode-S id.
-    // Target velocities come from successive positions of the same mode-S id;
-    // a new target raises nothing until its second sample. Altitudes are
+    // Target velocities are the reported ones where the report has them, else
+    // they come from successive positions of the same mode-S id; either way a
+    // new target raises nothing until its second sample. A reported velocity
+    // that disagrees with the movement since the last frame is listed in
+    // velocityMismatches() (not on the first frame after remapPositions, when
+    // a writer's velocity may still span the move). Altitudes are
     // local y corrected for the earth's curvature around the frame origin, so
     // that aircraft at one altitude far apart compare level. A mode-S id
     // listed twice in one frame counts once (first entry).
@@ -81,6 +101,8 @@ public:
     const std::vector<TcasAdvisory>& advisories() const { return advisories_; }
     AdvisoryLevel level(int modeS) const;
     bool alertActive() const;
+    // This frame's targets whose reported velocity disagrees with their movement.
+    const std::vector<VelocityMismatch>& velocityMismatches() const { return mismatches_; }
     const SensitivityLevel& sensitivity() const { return sensitivity_; }
 
     // After the host moves the local frame's origin: converts the stored
@@ -93,17 +115,21 @@ private:
         double altM = 0.0;
         double t = 0.0;
         std::optional<Vec3> velocity;  // x, z horizontal; y is the altitude rate
+        std::optional<Vec3> moved;     // local velocity from the last two positions
         bool ta = false;
         bool ra = false;
         bool seen = false;
     };
 
     void observe(Track& track, bool isNew, double t, const TcasTargetReport& report);
+    void checkVelocity(const Track& track, double t, const TcasTargetReport& report);
     AdvisoryLevel assess(const Track& track, int ssrMode, const TcasOwnState& own, double ownAltM) const;
     static void transition(Track& track, AdvisoryLevel level, double t, int modeS, std::vector<TcasEvent>& events);
 
     std::map<int, Track> tracks_;
     std::vector<TcasAdvisory> advisories_;
+    std::vector<VelocityMismatch> mismatches_;
+    bool remapped_ = false;
     SensitivityLevel sensitivity_;
     std::optional<double> lastT_;
 };

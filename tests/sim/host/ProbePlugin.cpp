@@ -37,6 +37,7 @@ struct Probe {
     double lat = 0, lon = 0, alt = 0;            // kept in world terms: the local frame moves
     XPLMDataRef own[4] = {};  // local_x, local_y, local_z, true_psi
     XPLMDataRef overrideTcas = nullptr, ids = nullptr, modes = nullptr, px = nullptr, py = nullptr, pz = nullptr;
+    XPLMDataRef pvx = nullptr, pvz = nullptr;
 };
 
 Probe P;
@@ -65,16 +66,20 @@ bool Holding() {
     return holder == XPLMGetMyID();
 }
 
-void WriteSlot(int id, int mode, float x, float y, float z) {
+// With the position, the velocity, as X-Plane asks of whoever writes x/y/z.
+void WriteSlot(int id, int mode, float x, float y, float z, float vx, float vz) {
     XPLMSetDatavi(P.ids, &id, 1, 1);
     XPLMSetDatavi(P.modes, &mode, 1, 1);
     XPLMSetDatavf(P.px, &x, 1, 1);
     XPLMSetDatavf(P.py, &y, 1, 1);
     XPLMSetDatavf(P.pz, &z, 1, 1);
+    XPLMSetDatavf(P.pvx, &vx, 1, 1);
+    XPLMSetDatavf(P.pvz, &vz, 1, 1);
 }
 
 void WriteTarget() {
-    WriteSlot(kModeS, 7, static_cast<float>(P.x), static_cast<float>(P.y), static_cast<float>(P.z));
+    WriteSlot(kModeS, 7, static_cast<float>(P.x), static_cast<float>(P.y), static_cast<float>(P.z),
+              static_cast<float>(P.vx), static_cast<float>(P.vz));
 }
 
 float FlightLoop(float, float sinceLastLoop, int, void*) {
@@ -114,7 +119,7 @@ int Ping(XPLMCommandRef, XPLMCommandPhase phase, void*) {
 
 int Clear(XPLMCommandRef, XPLMCommandPhase phase, void*) {
     if (phase != xplm_CommandBegin || P.cleared) return 1;
-    WriteSlot(0, 0, 0.0f, 0.0f, 0.0f);
+    WriteSlot(0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     P.cleared = true;
     Log("cleared the intruder's slot at frame " + std::to_string(XPLMGetCycleNumber()));
     return 1;
@@ -164,6 +169,8 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
     P.px = Require("sim/cockpit2/tcas/targets/position/x", ok);
     P.py = Require("sim/cockpit2/tcas/targets/position/y", ok);
     P.pz = Require("sim/cockpit2/tcas/targets/position/z", ok);
+    P.pvx = Require("sim/cockpit2/tcas/targets/position/vx", ok);
+    P.pvz = Require("sim/cockpit2/tcas/targets/position/vz", ok);
     if (!ok) return 0;
 
     P.framesRef = XPLMRegisterDataAccessor("xpsim/probe/frames", xplmType_Int, 0, ReadFrames, nullptr, nullptr,

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace xpsim {
@@ -150,6 +151,85 @@ TEST(TcasModelTest, EncountersAlertWhenTheTableSays) {
     }
 }
 
+// Reported velocities: the writer's vx, vy, vz as the kit works them out (the last frame's
+// movement), or wrong in one way.
+struct ReportCase {
+    const char* name;
+    Vec3 (*report)(const Vec3& moved);
+    bool mismatch;
+};
+
+const ReportCase kReports[] = {
+    {"as it moves", [](const Vec3& v) { return v; }, false},
+    {"off by a metre a second", [](const Vec3& v) { return v + Vec3{1.0, 0.0, 0.0}; }, false},
+    {"vertical speed with the wrong sign", [](const Vec3& v) { return Vec3{v.x, -v.y, v.z}; }, true},
+    {"standing still", [](const Vec3&) { return Vec3{}; }, true},
+    {"ten per cent slow", [](const Vec3& v) { return v * 0.9; }, true},
+    {"east and south swapped", [](const Vec3& v) { return Vec3{v.z, v.y, v.x}; }, true},
+};
+
+TEST(TcasModelTest, ReportedVelocitiesAreCheckedAgainstTheMovementAndUsedForTheRates) {
+    // Descending onto the own aircraft at 1500 ft/min: the vertical rate decides the onset.
+    const EncounterCase& c = kEncounters[2];
+    for (const ReportCase& r : kReports) {
+        SCOPED_TRACE(r.name);
+        TcasModel model;
+        std::vector<TcasEvent> events;
+        std::size_t mismatches = 0;
+        std::optional<double> firstMismatch;
+        const long frames = std::lround((c.tcS + 30.0) / kDt);
+        for (long k = 0; k <= frames; ++k) {
+            const double t = static_cast<double>(k) * kDt;
+            Sample s = At(c, t);
+            const Vec3 moved = k == 0 ? Vec3{} : (s.target.position - At(c, t - kDt).target.position) * (1.0 / kDt);
+            s.target.velocity = r.report(moved);
+            for (const TcasEvent& e : model.update(t, s.own, std::span(&s.target, 1))) events.push_back(e);
+            for (const VelocityMismatch& m : model.velocityMismatches()) {
+                EXPECT_EQ(m.modeS, kModeS);
+                EXPECT_EQ(m.slot, 1);
+                EXPECT_EQ(m.reported, *s.target.velocity);
+                EXPECT_NEAR((m.moved - moved).length(), 0.0, 1e-6);
+                if (!firstMismatch) firstMismatch = m.t;
+                ++mismatches;
+            }
+        }
+        if (!r.mismatch) {
+            EXPECT_EQ(mismatches, 0u);
+            ASSERT_EQ(events.size(), 4u);
+            ExpectEvent(events.front(), AdvisoryLevel::TA, true, Onset(c, *c.ta));
+            continue;
+        }
+        // From the second sample on, every frame.
+        EXPECT_EQ(mismatches, static_cast<std::size_t>(frames));
+        EXPECT_NEAR(firstMismatch.value_or(-1.0), kDt, 1e-9);
+        if (std::string(r.name) == "vertical speed with the wrong sign") {
+            // Climbing away as reported, it comes inside the TA altitude band later than it does.
+            ASSERT_FALSE(events.empty());
+            EXPECT_GT(events.front().t, Onset(c, *c.ta) + 1.0);
+        }
+    }
+}
+
+TEST(TcasModelTest, NoVelocityCheckOnTheFrameTheOriginMoves) {
+    TcasModel model;
+    const TcasOwnState own{{}, {}, 8000 * kFt, 8000};
+    TcasTargetReport target{1, kModeS, 7, {10000.0, 2438.0, 0.0}, Vec3{-200.0, 0.0, 0.0}};
+    model.update(0.0, own, std::span(&target, 1));
+    target.position.x -= 20.0;
+    model.update(0.1, own, std::span(&target, 1));
+    EXPECT_TRUE(model.velocityMismatches().empty());
+    // The writer's velocity still spans the old origin on the frame the origin moves.
+    model.remapPositions([](const Vec3& p) { return p - Vec3{5000.0, 0.0, 0.0}; });
+    target.position.x -= 5020.0;
+    target.velocity = Vec3{-50200.0, 0.0, 0.0};
+    model.update(0.2, own, std::span(&target, 1));
+    EXPECT_TRUE(model.velocityMismatches().empty());
+    target.position.x -= 20.0;
+    model.update(0.3, own, std::span(&target, 1));
+    ASSERT_EQ(model.velocityMismatches().size(), 1u);
+    EXPECT_EQ(model.velocityMismatches()[0].t, 0.3);
+}
+
 struct LevelCase {
     double aglFt, pressureFt;
     int level;
@@ -188,7 +268,7 @@ protected:
         own.pressureAltFt = 35000;
         return model.update(t, own, targets);
     }
-    static TcasTargetReport At(double x, int modeS = kModeS) { return {1, modeS, 7, {x, 0.0, 0.0}}; }
+    static TcasTargetReport At(double x, int modeS = kModeS) { return {1, modeS, 7, {x, 0.0, 0.0}, std::nullopt}; }
 
     TcasModel model;
     const std::vector<TcasEvent> none{};
@@ -282,7 +362,7 @@ TEST(TcasModelTest, LevelTrafficFarAwayStaysLevelInTheLocalFrame) {
             const auto& i = intruder.state();
             const TcasOwnState ownState{frame.worldToLocal({o.lat, o.lon, o.elevM}), own.localVelocity(), o.aglM,
                                         o.elevM / kFt};
-            const TcasTargetReport target{1, kModeS, 7, frame.worldToLocal({i.lat, i.lon, i.elevM})};
+            const TcasTargetReport target{1, kModeS, 7, frame.worldToLocal({i.lat, i.lon, i.elevM}), std::nullopt};
             for (const auto& e : model.update(k * kDt, ownState, std::span(&target, 1))) events.push_back(e);
             own.step(kDt);
             intruder.step(kDt);
