@@ -50,6 +50,8 @@ public:
     void schedule(FlightLoopRecord& loop, float interval, bool relativeToNow, const FrameClock& clock);
     int destroyOwnedBy(PluginId owner);
     int liveCount() const;
+    // Whether a flight-loop callback is running right now.
+    bool dispatching() const { return dispatching_ > 0; }
 
     // Runs every due loop of the phase, in creation order, as its owner; loops of
     // disabled plug-ins wait. A loop's return value reschedules it relative to now.

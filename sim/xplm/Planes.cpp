@@ -9,6 +9,7 @@ namespace xpsim {
 
 bool PlanesLock::acquire(PluginId caller, XPLMPlanesAvailable_f callback, void* refcon) {
     if (holder_ == kNoPluginId || holder_ == caller) {
+        if (holder_ != caller) countSet_ = orderFaultNoted_ = false;
         holder_ = caller;
         std::erase_if(waiters_, [&](const Waiter& w) { return w.plugin == caller; });
         return true;
@@ -25,6 +26,7 @@ void PlanesLock::release(PluginId caller) {
     if (holder_ != caller || caller == kNoPluginId) return;
     holder_ = kNoPluginId;
     active_ = 1;
+    countSet_ = orderFaultNoted_ = false;
 }
 
 void PlanesLock::drop(PluginId plugin) {
@@ -32,8 +34,17 @@ void PlanesLock::drop(PluginId plugin) {
     std::erase_if(waiters_, [&](const Waiter& w) { return w.plugin == plugin; });
 }
 
-void PlanesLock::setActiveAircraft(PluginId caller, int count) {
-    if (caller == holder_) active_ = std::clamp(count, 1, kTotalAircraft);
+bool PlanesLock::setActiveAircraft(PluginId caller, int count) {
+    if (caller != holder_ || caller == kNoPluginId) return false;
+    active_ = std::clamp(count, 1, kTotalAircraft);
+    countSet_ = true;
+    return true;
+}
+
+bool PlanesLock::noteOrderFault() const {
+    if (orderFaultNoted_) return false;
+    orderFaultNoted_ = true;
+    return true;
 }
 
 void PlanesLock::serveWaiters(PluginRegistry& plugins) {
@@ -96,7 +107,17 @@ XPLM_API void XPLMReleasePlanes(void) {
 }
 
 XPLM_API void XPLMSetActiveAircraftCount(int inCount) {
-    Sim().planes().setActiveAircraft(Sim().plugins().current(), inCount);
+    const xpsim::PluginId caller = Sim().plugins().current();
+    const std::string who = Sim().plugins().describe(caller);
+    if (Sim().planes().holder() == caller && !Sim().simData().overrideActive())
+        Sim().logLine("error: " + who + " sets the active aircraft count before override_TCAS");
+    const int before = Sim().planes().activeAircraft();
+    if (!Sim().planes().setActiveAircraft(caller, inCount)) {
+        Sim().logLine("error: " + who + " sets the active aircraft count without holding the AI aircraft");
+        return;
+    }
+    if (Sim().planes().activeAircraft() != before)
+        Sim().logLine("active aircraft count " + std::to_string(Sim().planes().activeAircraft()) + " set by " + who);
 }
 
 XPLM_API void XPLMDisableAIForPlane(int /*inPlaneIndex*/) {}

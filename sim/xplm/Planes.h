@@ -24,7 +24,13 @@ public:
 
     PluginId holder() const { return holder_; }
     int activeAircraft() const { return active_; }
-    void setActiveAircraft(PluginId caller, int count);
+    // Only the holder; false for anyone else.
+    bool setActiveAircraft(PluginId caller, int count);
+    // Whether the holder has set the count since it took the planes: X-Plane's order is
+    // acquire, override_TCAS, active aircraft count, then the targets.
+    bool activeCountSet() const { return countSet_; }
+    // True the first time in a holding that the holder's target writes break that order.
+    bool noteOrderFault() const;
 
     // Once the planes are free, calls the queued callbacks in queue order, each as its
     // plug-in, until one of them takes the planes. Callbacks queued during this call
@@ -41,6 +47,8 @@ private:
 
     PluginId holder_ = kNoPluginId;
     int active_ = 1;
+    bool countSet_ = false;
+    mutable bool orderFaultNoted_ = false;
     std::deque<Waiter> waiters_;
 };
 

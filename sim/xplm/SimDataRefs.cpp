@@ -1,5 +1,7 @@
 #include "SimDataRefs.h"
 
+#include "Simulator.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -218,7 +220,11 @@ GeoPoint SimDataRefs::targetWorld(int slot) const {
 
 bool SimDataRefs::acceptsTargetWrite() const {
     const PluginId writer = plugins_.current();
-    return writer != kNoPluginId && writer == planes_.holder();
+    const bool holder = writer != kNoPluginId && writer == planes_.holder();
+    if (holder && (!overrideActive() || !planes_.activeCountSet()) && planes_.noteOrderFault())
+        Simulator::instance().logLine("error: " + plugins_.describe(writer) +
+                                      " writes TCAS targets before setting override_TCAS and the active aircraft count");
+    return holder;
 }
 
 void SimDataRefs::markTargetWritten(int slot) {

@@ -38,6 +38,7 @@ struct Simulator::State {
     FlightLoopScheduler flightLoops;
     MenuRegistry menus;
     PlanesLock planes;
+    ObjectRegistry objects;
     WindowManager windows{plugins};
     LocalFrame localFrame;
     SimDataRefs simData{dataRefs, plugins, planes, clock, localFrame};
@@ -98,6 +99,7 @@ void Simulator::runFrameCallbacks() {
     State& s = *state_;
     s.windows.pollMouse();  // input comes first in X-Plane's frame
     s.planes.serveWaiters(s.plugins);
+    s.objects.deliver(s.plugins, s.clock.frame());
     s.commands.continueHeld(s.plugins, s.clock.frame());
     s.flightLoops.dispatch(xplm_FlightLoop_Phase_BeforeFlightModel, s.clock, s.plugins, s.observer);
     s.flightLoops.dispatch(xplm_FlightLoop_Phase_AfterFlightModel, s.clock, s.plugins, s.observer);
@@ -190,14 +192,16 @@ void Simulator::removePlugin(PluginId id) {
     const int loops = s.flightLoops.destroyOwnedBy(id);
     const int menus = s.menus.removeOwnedBy(id);
     const int windows = s.windows.removeOwnedBy(id);
+    const auto [objects, instances] = s.objects.killOwnedBy(id);
     s.planes.drop(id);
-    if (!datarefs.empty() || handlers + loops + menus + windows > 0) {
+    if (!datarefs.empty() || handlers + loops + menus + windows + objects + instances > 0) {
         std::string names;
         for (std::size_t i = 0; i < datarefs.size() && i < 5; ++i) names += (i ? ", " : " (") + datarefs[i];
         if (!datarefs.empty()) names += datarefs.size() > 5 ? ", ...)" : ")";
         logLine(who + " left registered: " + Plural(static_cast<int>(datarefs.size()), "dataref") + names + ", " +
                 Plural(handlers, "command handler") + ", " + Plural(loops, "flight loop") + ", " +
-                Plural(menus, "menu item") + ", " + Plural(windows, "window item"));
+                Plural(menus, "menu item") + ", " + Plural(windows, "window item") + ", " +
+                Plural(objects, "object") + ", " + Plural(instances, "instance"));
     }
     s.plugins.remove(id);
 }
@@ -281,6 +285,7 @@ MenuRegistry& Simulator::menus() { return state_->menus; }
 PlanesLock& Simulator::planes() { return state_->planes; }
 WindowManager& Simulator::windows() { return state_->windows; }
 SimDataRefs& Simulator::simData() { return state_->simData; }
+ObjectRegistry& Simulator::objects() { return state_->objects; }
 LocalFrame& Simulator::localFrame() { return state_->localFrame; }
 
 }  // namespace xpsim

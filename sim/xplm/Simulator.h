@@ -22,6 +22,7 @@
 #include "DataRefs.h"
 #include "FlightLoops.h"
 #include "Menus.h"
+#include "Objects.h"
 #include "Planes.h"
 #include "Plugins.h"
 #include "SimDataRefs.h"
@@ -118,6 +119,7 @@ public:
     PlanesLock& planes();
     WindowManager& windows();
     SimDataRefs& simData();
+    ObjectRegistry& objects();
     // XPLMWorldToLocal / XPLMLocalToWorld; its reference point starts at 0/0/0.
     LocalFrame& localFrame();
 

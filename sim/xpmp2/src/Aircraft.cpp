@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <iterator>
+
+#include "AnimationDataRefs.h"
 #include "Kit.h"
 #include "XPLMGraphics.h"
 
@@ -7,25 +11,12 @@ namespace {
 constexpr double kMetresPerFoot = 0.3048;
 }
 
-const char* const DR_NAMES[V_COUNT] = {
-    "libxplanemp/controls/gear_ratio",
-    "libxplanemp/controls/flap_ratio",
-    "libxplanemp/controls/spoiler_ratio",
-    "libxplanemp/controls/speed_brake_ratio",
-    "libxplanemp/controls/slat_ratio",
-    "libxplanemp/controls/thrust_ratio",
-    "libxplanemp/controls/taxi_lites_on",
-    "libxplanemp/controls/landing_lites_on",
-    "libxplanemp/controls/beacon_lites_on",
-    "libxplanemp/controls/strobe_lites_on",
-    "libxplanemp/controls/nav_lites_on",
-    "libxplanemp/engines/prop_rotation_angle_deg",
-};
 
 Aircraft::Aircraft(const std::string& inIcaoType, const std::string& inIcaoAirline, const std::string& inLivery,
                    XPMPPlaneID inModeS_id, const std::string& inModelName)
     : modeS_id(inModeS_id), icaoType(inIcaoType), icaoAirline(inIcaoAirline), livery(inLivery)
 {
+    std::copy(std::begin(kAirborneValues), std::end(kAirborneValues), std::begin(v));
     // Last: once admitted, the kit holds this object's address.
     const Admission admission = Kit::Instance().admit(*this, inModeS_id, inModelName);
     modeS_id = admission.modeS;

@@ -69,10 +69,8 @@ std::string Kit::init(const char* inPluginName, const char* resourceDir, XPMPInt
     for (const auto& name : targets.find())
         log("the simulator has no dataref " + name + "; TCAS targets cannot be reported fully");
 
-    XPLMCreateFlightLoop_t loop = {static_cast<int>(sizeof(XPLMCreateFlightLoop_t)),
-                                   xplm_FlightLoop_Phase_AfterFlightModel, &Kit::FlightLoop, this};
-    flightLoop = XPLMCreateFlightLoop(&loop);
-    XPLMScheduleFlightLoop(flightLoop, -1.0f, 1);
+    // Before any object loads: objects animate by the datarefs registered when they load.
+    animation.publish();
     started = true;
     log("initialised for " + pluginName + " with " + std::to_string(types.size()) + " ICAO types, default type " +
         defaultType);
@@ -86,9 +84,16 @@ void Kit::cleanup()
     if (flightLoop)
         XPLMDestroyFlightLoop(flightLoop);
     flightLoop = nullptr;
+    loopRanCycle = -1;
     disable();
     if (!entries.empty())
         log(std::to_string(entries.size()) + " aircraft still exist at clean-up; they are no longer updated");
+    for (auto& entry : entries) {
+        dropInstance(entry);
+        entry.object = nullptr;
+    }
+    objects.clear();
+    animation.withdraw();
     catalogue.clear();
     types = TypeTable{};
     related = RelatedTypes{};
@@ -96,6 +101,27 @@ void Kit::cleanup()
     availableRefcon = nullptr;
     started = false;
     log("cleaned up");
+}
+
+// Created on first need rather than at start-up: a plug-in creates its own flight loop after
+// starting the kit, and loops run in creation order, so the kit's pass comes after the
+// plug-in has moved its aircraft and reports each of them once a frame.
+void Kit::ensureFlightLoop()
+{
+    if (flightLoop || !started)
+        return;
+    XPLMCreateFlightLoop_t loop = {static_cast<int>(sizeof(XPLMCreateFlightLoop_t)),
+                                   xplm_FlightLoop_Phase_AfterFlightModel, &Kit::FlightLoop, this};
+    flightLoop = XPLMCreateFlightLoop(&loop);
+    XPLMScheduleFlightLoop(flightLoop, -1.0f, 1);
+    loopCreatedCycle = XPLMGetCycleNumber();
+}
+
+// Whether the kit's pass of this frame is still to come, so an immediate update can wait for it.
+bool Kit::loopRunsLaterThisCycle() const
+{
+    const int cycle = XPLMGetCycleNumber();
+    return flightLoop && loopCreatedCycle < cycle && loopRanCycle < cycle;
 }
 
 std::string Kit::loadCslPackage(const char* folder)

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "AnimationDataRefs.h"
 #include "CslCatalogue.h"
+#include "ModelObjects.h"
 #include "Motion.h"
 #include "TcasTargets.h"
 #include "TypeTable.h"
@@ -56,8 +58,10 @@ private:
         int slot = 0;  // TCAS slot 1..63, 0 while it has none
         std::string modelIcao;
         Motion motion;
+        const ModelObjects::Object* object = nullptr;  // null once the kit stopped
+        XPLMInstanceRef instance = nullptr;            // once the object has loaded
     };
-    Kit() = default;
+    Kit() : objects([this](const std::string& text) { log(text); }) {}
 
     Entry* entryOf(const Aircraft& aircraft);
     bool modeSInUse(XPMPPlaneID id) const;
@@ -67,6 +71,11 @@ private:
     void report(const Entry& entry);
     void clearSlots();
     bool stillInControl();
+    void syncActiveCount();
+    void place(Entry& entry);
+    void dropInstance(Entry& entry);
+    void ensureFlightLoop();
+    bool loopRunsLaterThisCycle() const;
 
     static float FlightLoop(float sinceLastCall, float sinceLastLoop, int counter, void* refcon);
     static void PlanesAvailable(void* refcon);
@@ -82,7 +91,12 @@ private:
     RelatedTypes related;
     CslCatalogue catalogue;
     TcasTargets targets;
+    AnimationDataRefs animation;
+    ModelObjects objects;
     XPLMFlightLoopID flightLoop = nullptr;
+    int loopCreatedCycle = 0;
+    int loopRanCycle = -1;
+    int activeCount = 0;  // as last given to the simulator, 0 before
 
     std::vector<Entry> entries;  // in creation order
     bool slotsExhaustedLogged = false;

@@ -4,6 +4,7 @@
 
 #include "Kit.h"
 #include "ModelMatcher.h"
+#include "XPLMPlanes.h"
 
 namespace XPMP2 {
 
@@ -47,8 +48,10 @@ Admission Kit::admit(Aircraft& aircraft, XPMPPlaneID modeS, const std::string& m
     entry.aircraft = &aircraft;
     entry.modeS = modeS;
     entry.modelIcao = model->icao;
+    entry.object = objects.request(model->objFile, model->name);
     entries.push_back(std::move(entry));
     giveSlots();
+    ensureFlightLoop();
     return Admission{modeS, model->name, model->vertOfs};
 }
 
@@ -58,9 +61,18 @@ void Kit::remove(Aircraft& aircraft)
                                  [&](const Entry& e) { return e.aircraft == &aircraft; });
     if (it == entries.end())
         return;
+    dropInstance(*it);
     if (inControl && it->slot > 0)
         targets.clear(it->slot);
     entries.erase(it);
+    syncActiveCount();
+}
+
+void Kit::dropInstance(Entry& entry)
+{
+    if (entry.instance)
+        XPLMDestroyInstance(entry.instance);
+    entry.instance = nullptr;
 }
 
 Kit::Entry* Kit::entryOf(const Aircraft& aircraft)
@@ -108,6 +120,21 @@ void Kit::giveSlots()
         *free = true;
         entry.slot = static_cast<int>(free - taken.begin());
     }
+    syncActiveCount();
+}
+
+// The user's aircraft and every slot up to the highest in use.
+void Kit::syncActiveCount()
+{
+    if (!inControl)
+        return;
+    int count = 1;
+    for (const auto& entry : entries)
+        count = std::max(count, entry.slot + 1);
+    if (count == activeCount)
+        return;
+    XPLMSetActiveAircraftCount(count);
+    activeCount = count;
 }
 
 }  // namespace XPMP2

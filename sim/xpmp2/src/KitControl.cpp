@@ -1,5 +1,8 @@
 // AI control and reporting: the kit's flight loop and the TCAS target slots.
+#include <cmath>
+
 #include "Kit.h"
+#include "XPLMInstance.h"
 #include "XPLMPlanes.h"
 #include "XPLMPlugin.h"
 
@@ -43,8 +46,12 @@ std::string Kit::enable(XPMPPlaneCallback_f callback, void* refcon)
             return "Could not acquire AI aircraft";
         return "Could not acquire AI aircraft: held by " + PluginName(holder);
     }
+    // X-Plane's order: the aircraft, override_TCAS, the number of active aircraft, the targets.
     inControl = true;
     targets.setOverride(true);
+    activeCount = 0;
+    syncActiveCount();
+    ensureFlightLoop();
     log("has control of the AI aircraft, reporting TCAS targets");
     return "";
 }
@@ -99,17 +106,49 @@ void Kit::frame(float elapsed, int counter)
         sample(entry);
         if (reporting)
             report(entry);
+        place(entry);
     }
+    if (reporting)
+        targets.flush();
+    loopRanCycle = XPLMGetCycleNumber();
 }
 
+// Staged for the kit's pass of this frame when that is still to come, else written now.
 void Kit::updateNow(Aircraft& aircraft)
 {
     Entry* entry = entryOf(aircraft);
     if (!entry)
         return;
     sample(*entry);
-    if (inControl)
-        report(*entry);
+    if (!inControl)
+        return;
+    report(*entry);
+    if (!loopRunsLaterThisCycle() && entry->slot > 0)
+        targets.writeSlot(entry->slot);
+}
+
+// The drawn model: its instance made once the object has loaded, then posed every frame.
+// The pose and values live on the stack; nothing is allocated in a steady frame.
+void Kit::place(Entry& entry)
+{
+    if (!entry.instance) {
+        if (!entry.object || entry.object->state != ModelObjects::State::Loaded)
+            return;
+        entry.instance = XPLMCreateInstance(entry.object->ref, AnimationDataRefs::List());
+        if (!entry.instance)
+            return;
+    }
+    const Aircraft& aircraft = *entry.aircraft;
+    XPLMDrawInfo_t pose = aircraft.drawInfo;
+    pose.structSize = static_cast<int>(sizeof(XPLMDrawInfo_t));
+    pose.y += aircraft.GetVertOfs();
+    for (float value : {pose.x, pose.y, pose.z, pose.pitch, pose.heading, pose.roll})
+        if (!std::isfinite(value))
+            return;  // the simulator gets no pose rather than a broken one
+    float values[V_COUNT];
+    for (std::size_t i = 0; i < V_COUNT; ++i)
+        values[i] = std::isfinite(aircraft.v[i]) ? aircraft.v[i] : 0.0f;
+    XPLMInstanceSetPosition(entry.instance, &pose, values);
 }
 
 void Kit::sample(Entry& entry)
@@ -131,14 +170,15 @@ void Kit::report(const Entry& entry)
     record.flightId = TargetText(FlightId(aircraft));
     record.icaoType = TargetText(entry.modelIcao);
     record.position = {draw.x, draw.y, draw.z, v[0], v[1], v[2], draw.heading, draw.pitch, draw.roll};
-    targets.write(entry.slot, record);
+    targets.stage(entry.slot, record);
 }
 
 void Kit::clearSlots()
 {
     for (const auto& entry : entries)
         if (entry.slot > 0)
-            targets.clear(entry.slot);
+            targets.stage(entry.slot, TargetRecord{});
+    targets.flush();
 }
 
 }  // namespace XPMP2

@@ -56,23 +56,52 @@ void TcasTargets::setOverride(bool on)
         XPLMSetDatai(overrideTcas, on ? 1 : 0);
 }
 
-void TcasTargets::write(int slot, const TargetRecord& record)
+void TcasTargets::stage(int slot, const TargetRecord& record)
 {
     if (slot < 1 || slot >= kSlots)
         return;  // slot 0 belongs to the user's aircraft
-    // The set calls take non-const buffers; they only read them.
-    TargetRecord copy = record;
+    const auto s = static_cast<std::size_t>(slot);
+    modeSValues[s] = record.modeS;
+    ssrModeValues[s] = record.ssrMode;
+    std::copy(record.flightId.begin(), record.flightId.end(), flightIdBytes.begin() + static_cast<long>(s * 8));
+    std::copy(record.icaoType.begin(), record.icaoType.end(), icaoTypeBytes.begin() + static_cast<long>(s * 8));
+    for (std::size_t i = 0; i < position.size(); ++i)
+        positionValues[i][s] = record.position[i];
+    highest = std::max(highest, slot);
+}
+
+void TcasTargets::flush()
+{
+    if (highest > 0)
+        write(1, highest);
+}
+
+void TcasTargets::writeSlot(int slot)
+{
+    if (slot >= 1 && slot < kSlots)
+        write(slot, 1);
+}
+
+void TcasTargets::clear(int slot)
+{
+    stage(slot, TargetRecord{});
+    writeSlot(slot);
+}
+
+// The set calls take non-const buffers; they only read them.
+void TcasTargets::write(int first, int count)
+{
     if (modeS)
-        XPLMSetDatavi(modeS, &copy.modeS, slot, 1);
+        XPLMSetDatavi(modeS, &modeSValues[static_cast<std::size_t>(first)], first, count);
     if (ssrMode)
-        XPLMSetDatavi(ssrMode, &copy.ssrMode, slot, 1);
+        XPLMSetDatavi(ssrMode, &ssrModeValues[static_cast<std::size_t>(first)], first, count);
     if (flightId)
-        XPLMSetDatab(flightId, copy.flightId.data(), slot * 8, 8);
+        XPLMSetDatab(flightId, &flightIdBytes[static_cast<std::size_t>(first) * 8], first * 8, count * 8);
     if (icaoType)
-        XPLMSetDatab(icaoType, copy.icaoType.data(), slot * 8, 8);
+        XPLMSetDatab(icaoType, &icaoTypeBytes[static_cast<std::size_t>(first) * 8], first * 8, count * 8);
     for (std::size_t i = 0; i < position.size(); ++i)
         if (position[i])
-            XPLMSetDatavf(position[i], &copy.position[i], slot, 1);
+            XPLMSetDatavf(position[i], &positionValues[i][static_cast<std::size_t>(first)], first, count);
 }
 
 }  // namespace XPMP2

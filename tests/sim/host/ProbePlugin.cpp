@@ -49,6 +49,7 @@ void PlanesAvailable(void*);
 void TakePlanes() {
     if (XPLMAcquirePlanes(nullptr, PlanesAvailable, nullptr) != 0) {
         XPLMSetDatai(P.overrideTcas, 1);
+        XPLMSetActiveAircraftCount(2);
         Log("holding the AI aircraft");
     } else {
         Log("AI aircraft refused");

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 
 #include "CslFixture.h"
+#include "XPLMDataAccess.h"
 #include "XPLMGraphics.h"
 #include "XPLMPlanes.h"
 #include "XPMPAircraft.h"
@@ -378,6 +380,133 @@ TEST_F(KitTest, CleanupReleasesControlAndForgetsModels)
     sim.runFrames(2);
     EXPECT_EQ(plane->updates, updates);  // no flight loop any more
     plane.reset();                       // still safe after clean-up
+}
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+std::vector<const xpsim::InstanceRecord*> Instances()
+{
+    return Simulator::instance().objects().liveInstances();
+}
+
+TEST_F(KitTest, EveryAircraftIsDrawnAsAnInstanceOfItsModelsObject)
+{
+    start();
+    TestPlane dlh("A320", "DLH", "", 0xA00080), baw("A320", "BAW", "", 0xA00081);
+    auto cessna = std::make_unique<TestPlane>("C172", "", "", 0xA00082);
+    dlh.drawHeight = 1000.0f;
+    dlh.lonPerFrame = 0.00001;
+    EXPECT_TRUE(Instances().empty());
+    EXPECT_EQ(sim.objects().pendingLoads(), 2);  // the two A320 liveries share one object
+
+    ASSERT_STREQ(XPMPMultiplayerEnable(), "");
+    sim.runFrame();
+    const fs::path a320 = fs::path(XPMP2_TEST_CSL_DIR) / "A320/A320.obj";
+    EXPECT_EQ(sim.objects().loadsOf(a320), 1);
+    EXPECT_EQ(sim.objects().liveObjects().size(), 2u);
+    ASSERT_EQ(Instances().size(), 3u);
+    EXPECT_EQ(Count(sim.log(), "which is not registered"), 0) << "the kit's datarefs exist before any load";
+
+    for (int frame = 0; frame < 3; ++frame) {
+        sim.runFrame();
+        const xpsim::InstanceRecord& drawn = *Instances()[0];
+        EXPECT_EQ(drawn.object->file, a320);
+        EXPECT_FLOAT_EQ(drawn.pose.x, dlh.drawInfo.x);
+        EXPECT_FLOAT_EQ(drawn.pose.z, dlh.drawInfo.z);
+        // Drawn above the reported height by the model's offset, as the kit's GetVertOfs says.
+        EXPECT_FLOAT_EQ(dlh.GetVertOfs(), 2.3f);
+        EXPECT_FLOAT_EQ(drawn.pose.y, 1000.0f + 2.3f);
+        EXPECT_FLOAT_EQ(targets().position[xpsim::TcasTargetTable::Y][1], 1000.0f);
+        EXPECT_FLOAT_EQ(drawn.pose.heading, 90.0f);
+        EXPECT_FLOAT_EQ(drawn.pose.roll, -5.0f);
+    }
+    const xpsim::InstanceRecord& drawn = *Instances()[0];
+    ASSERT_EQ(drawn.datarefs.size(), static_cast<std::size_t>(XPMP2::V_COUNT));
+    for (std::size_t i = 0; i < XPMP2::V_COUNT; ++i) {
+        EXPECT_EQ(drawn.datarefs[i], XPMP2::DR_NAMES[i]);
+        EXPECT_NE(XPLMFindDataRef(XPMP2::DR_NAMES[i]), nullptr) << XPMP2::DR_NAMES[i];
+        EXPECT_FLOAT_EQ(drawn.values[i], dlh.v[i]);
+    }
+    // Airborne: gear and flaps up, lights on, engines turning.
+    EXPECT_EQ(dlh.v[XPMP2::V_CONTROLS_GEAR_RATIO], 0.0f);
+    EXPECT_EQ(dlh.v[XPMP2::V_CONTROLS_FLAP_RATIO], 0.0f);
+    EXPECT_EQ(dlh.v[XPMP2::V_CONTROLS_NAV_LITES_ON], 1.0f);
+    EXPECT_EQ(dlh.v[XPMP2::V_CONTROLS_BEACON_LITES_ON], 1.0f);
+    EXPECT_EQ(dlh.v[XPMP2::V_CONTROLS_STROBE_LITES_ON], 1.0f);
+    EXPECT_GT(dlh.v[XPMP2::V_CONTROLS_THRUST_RATIO], 0.0f);
+
+    cessna.reset();
+    EXPECT_EQ(Instances().size(), 2u);
+    XPMPMultiplayerCleanup();
+    EXPECT_TRUE(Instances().empty());
+    EXPECT_TRUE(sim.objects().liveObjects().empty());
+    EXPECT_EQ(XPLMFindDataRef(XPMP2::DR_NAMES[0]), nullptr);
+    sim.removePlugin(plugin);
+    EXPECT_EQ(Count(sim.log(), "left registered"), 0) << sim.log();
+}
+
+TEST_F(KitTest, AnObjectThatFailsToLoadIsLoggedOnceAndItsAircraftStayTargets)
+{
+    const struct {
+        const char* name;
+        bool remove;
+        const char* reason;
+    } cases[] = {
+        {"corrupt", false, "the simulator could not load it as an OBJ8 object"},
+        {"missing", true, "the file is not there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_STREQ(XPMPMultiplayerInit("Kit Probe", XPMP2_RESOURCE_DIR, nullptr, nullptr, "KTP"), "");
+        xpmp2test::TempFolder dir;
+        xpmp2test::WritePackage(dir.path(), xpmp2test::XsbText("Bad", {{"B", "B738"}}), {"B738.obj"});
+        ASSERT_STREQ(XPMPLoadCSLPackage(dir.path().c_str()), "");
+        if (c.remove)
+            fs::remove(dir.path() / "B738.obj");
+        else
+            std::ofstream(dir.path() / "B738.obj") << "I\n800\nOBJ\nPOINT_COUNTS 2 0 0 0\nVT 0 0 0\n";
+        ASSERT_STREQ(XPMPMultiplayerEnable(), "");
+        {
+            TestPlane first("B738", "", "", 0xA00090);
+            sim.runFrames(2);
+            TestPlane second("B738", "", "", 0xA00091);
+            sim.runFrames(2);
+            EXPECT_EQ(targets().modeS[1], 0xA00090);
+            EXPECT_EQ(targets().modeS[2], 0xA00091);
+            EXPECT_TRUE(Instances().empty());
+            EXPECT_EQ(sim.objects().pendingLoads(), 0);
+        }
+        const std::string line = "could not load the object of CSL model Bad/B, " + (dir.path() / "B738.obj").string() +
+                                 ": " + c.reason;
+        EXPECT_EQ(Count(sim.log(), line), 1) << sim.log();
+        XPMPMultiplayerCleanup();
+    }
+}
+
+TEST_F(KitTest, ActiveAircraftCountIsSetInXPlanesOrder)
+{
+    start();
+    TestPlane one("C172", "", "", 0xA000A0), two("C172", "", "", 0xA000A1);
+    ASSERT_STREQ(XPMPMultiplayerEnable(), "");
+    EXPECT_EQ(sim.planes().activeAircraft(), 3);
+    {
+        TestPlane three("C172", "", "", 0xA000A2);
+        sim.runFrame();
+        EXPECT_EQ(sim.planes().activeAircraft(), 4);
+    }
+    EXPECT_EQ(sim.planes().activeAircraft(), 3);
+    sim.runFrame();
+    EXPECT_EQ(Count(sim.log(), "error:"), 0) << sim.log();
+    const auto acquired = sim.log().find("planes acquired by Kit Probe");
+    const auto counted = sim.log().find("active aircraft count 3 set by Kit Probe");
+    ASSERT_NE(acquired, std::string::npos);
+    EXPECT_GT(counted, acquired);
 }
 
 }  // namespace
