@@ -47,5 +47,12 @@ add_library(imgui::imgui ALIAS selvara_imgui)
 
 set(SELVARA_IMGUI_DIR ${_imgui} CACHE INTERNAL "")
 
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+if(WIN32)
+  # GoogleTest for the Windows tests, built from the sources Debian's googletest ships.
+  set(SELVARA_GOOGLETEST_DIR /usr/src/googletest/googletest CACHE PATH "GoogleTest sources")
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${SELVARA_GOOGLETEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+  find_package(benchmark REQUIRED)
+endif()

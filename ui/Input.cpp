@@ -2,6 +2,7 @@
 // ImGui input; also when a layer window takes X-Plane's keyboard focus.
 #include "KeyTable.h"
 #include "LayerState.h"
+#include "desktop/SystemCursor.h"
 
 #include "log/Log.h"
 
@@ -114,7 +115,9 @@ int OnMouseWheel(XPLMWindowID, int, int, int, int clicks, void*) {
 
 XPLMCursorStatus OnCursor(XPLMWindowID window, int x, int y, void*) {
     SetMousePosition(window, x, y);
-    return ImGui::GetIO().WantCaptureMouse ? xplm_CursorCustom : xplm_CursorDefault;
+    if (!ImGui::GetIO().WantCaptureMouse) return xplm_CursorDefault;
+    ShowSystemCursor(ImGui::GetMouseCursor());
+    return xplm_CursorCustom;
 }
 
 void OnKey(XPLMWindowID window, char key, XPLMKeyFlags flags, char virtualKey, void*, int losingFocus) {

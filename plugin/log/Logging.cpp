@@ -5,7 +5,7 @@
 #include "XPlaneLogFormatter.h"
 #include "XPlaneLogSink.h"
 
-#include <spdlog/sinks/ansicolor_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -39,7 +39,7 @@ void InitLogging(const std::string& name)
         return;
 
     auto xplaneSink = std::make_shared<XPlaneLog::Sink>();
-    auto consoleSink = std::make_shared<spdlog::sinks::ansicolor_stdout_sink_mt>(spdlog::color_mode::automatic);
+    auto consoleSink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(spdlog::color_mode::automatic);
 
     // A plug-in folder we cannot write to (read-only installation, full disk) must not cost
     // the console and X-Plane's log, nor stop the plug-in.

@@ -1,13 +1,12 @@
 #include "Host.h"
 
 #include "FrameTracer.h"
-#include "render/GlContext.h"
+#include "HostDisplay.h"
 #include "LogFile.h"
 #include "OwnShip.h"
 #include "PluginLibrary.h"
 #include "ScenarioRunner.h"
 #include "TcasMonitor.h"
-#include "input/WindowSession.h"
 
 #include "xplm/Simulator.h"
 
@@ -86,8 +85,7 @@ private:
     const HostOptions& options_;
     Simulator& sim_;
     std::unique_ptr<LogFile> log_;
-    std::unique_ptr<GlContext> gl_;
-    std::unique_ptr<WindowSession> windows_;  // draws with gl_
+    std::unique_ptr<HostDisplay> display_;
     std::unique_ptr<OwnShip> own_;
     std::vector<LoadedPlugin> plugins_;
     std::array<int, 20> failures_{};
@@ -106,7 +104,7 @@ std::vector<std::filesystem::path> Session::pluginFiles() const {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& folder : std::filesystem::directory_iterator(sim_.root() / "Resources" / "plugins", ec)) {
-        const std::filesystem::path platform = folder.path() / "lin_x64";
+        const std::filesystem::path platform = folder.path() / kPluginPlatformFolder;
         if (!std::filesystem::is_directory(platform, ec)) continue;
         for (const auto& file : std::filesystem::directory_iterator(platform, ec))
             if (file.path().extension() == ".xpl" && file.is_regular_file(ec)) files.push_back(file.path());
@@ -169,12 +167,11 @@ void Session::frame(ScenarioRunner& scenario, TcasMonitor& tcas, FrameTracer* tr
     }
     own_->publish();
     scenario.runDue(t);
-    windows_->beforeFrame();
+    display_->beforeFrame();
     sim_.runFrameCallbacks();
     tcas.update(t, own_->tcasState());
     logFailureChanges();
-    sim_.windows().drawWindows();
-    windows_->afterDraw();
+    display_->draw();
     if (tracer != nullptr) tracer->write(t, own_->traceOwn(), tcas.targets(), tcas.model());
     if (bench != nullptr) bench->endFrame();
 }
@@ -192,7 +189,7 @@ int Session::run() {
     }
     for (const auto& file : options_.plugins)
         if (!std::filesystem::is_regular_file(file)) {
-            std::fprintf(stderr, "xpsim: error: no plug-in file %s\n", file.c_str());
+            std::fprintf(stderr, "xpsim: error: no plug-in file %s\n", file.string().c_str());
             return 1;
         }
 
@@ -213,10 +210,9 @@ int Session::run() {
         }
     own_ = std::make_unique<OwnShip>(sim_, options_.own, options_.recenterKm);
     try {
-        gl_ = std::make_unique<GlContext>();
-        sim_.logLine("OpenGL " + gl_->description());
         sim_.windows().setDisplay(options_.display);
-        windows_ = std::make_unique<WindowSession>(sim_);
+        display_ = MakeHostDisplay(sim_);
+        sim_.logLine(display_->description());
         sim_.logLine("display: " + options_.display.describe());
     } catch (const std::exception& e) {
         error(e.what());
@@ -238,7 +234,7 @@ int Session::run() {
     scenario.setOtherSteps([this](const ScenarioStep& step) {
         const auto* action = std::get_if<WindowAction>(&step.action);
         if (action == nullptr) throw std::invalid_argument("this action is not supported here");
-        windows_->run(*action);
+        display_->run(*action);
     });
     std::unique_ptr<FrameTracer> tracer;
     const long frames = std::lround(options_.seconds * options_.fps);
@@ -271,8 +267,7 @@ void Session::shutDown() {
     for (auto it = plugins_.rbegin(); it != plugins_.rend(); ++it) sim_.stopPlugin(it->id);
     for (auto it = plugins_.rbegin(); it != plugins_.rend(); ++it) sim_.removePlugin(it->id);
     plugins_.clear();  // unloads the libraries, after their records are gone
-    windows_.reset();
-    gl_.reset();
+    display_.reset();
 }
 
 }  // namespace

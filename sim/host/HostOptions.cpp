@@ -144,7 +144,8 @@ Options
                          gets every XPLMDebugString text and xpsim's own lines
                          ("xpsim: ...").
   --plugin FILE          load this .xpl (repeatable, loaded in order). Default:
-                         every DIR/Resources/plugins/*/lin_x64/*.xpl, by name.
+                         every DIR/Resources/plugins/*/lin_x64/*.xpl, by name
+                         (win_x64 in the Windows build).
   --own KEY=V,...        the user's aircraft at the start: lat, lon (degrees),
                          alt_ft (MSL), hdg (degrees true), gs_kt (the true
                          airspeed it holds: the groundspeed without wind),

@@ -5,7 +5,7 @@
 namespace xpsim {
 
 LogFile::LogFile(const std::filesystem::path& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = std::fopen(path.string().c_str(), "w");
     if (file_ == nullptr) throw std::runtime_error("cannot create " + path.string());
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 
 namespace xpsim {
+
+const char* const kPluginPlatformFolder = "lin_x64";
+
 namespace {
 
 template <class Fn>

@@ -1,5 +1,6 @@
-// One .xpl, loaded as X-Plane loads plug-ins on Linux: dlopen with RTLD_NOW |
-// RTLD_LOCAL, the XPLM* functions resolving against this executable.
+// One .xpl, loaded as X-Plane loads plug-ins: on Linux dlopen with RTLD_NOW | RTLD_LOCAL,
+// the XPLM* functions resolving against this executable; on Windows LoadLibrary, the
+// XPLM* functions imported from XPLM_64.dll.
 #pragma once
 
 #include "xplm/Plugins.h"
@@ -7,6 +8,9 @@
 #include <filesystem>
 
 namespace xpsim {
+
+// The folder of a plug-in's own folder that holds this platform's .xpl: "lin_x64", "win_x64".
+extern const char* const kPluginPlatformFolder;
 
 class PluginLibrary {
 public:

@@ -4,7 +4,29 @@
 
 #include "XPLMGraphics.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <GL/gl.h>
+
+namespace {
+
+#ifdef _WIN32
+// Windows' opengl32 exports OpenGL 1.1 only; later functions come from the context's driver.
+constexpr GLenum kTexture0 = 0x84C0;  // GL_TEXTURE0
+
+void ActiveTexture(GLenum unit) {
+    using ActiveTextureFn = void(APIENTRY*)(GLenum);
+    const PROC proc = wglGetProcAddress("glActiveTexture");
+    if (proc != nullptr) reinterpret_cast<ActiveTextureFn>(reinterpret_cast<void*>(proc))(unit);
+}
+#else
+constexpr GLenum kTexture0 = GL_TEXTURE0;
+
+void ActiveTexture(GLenum unit) { glActiveTexture(unit); }
+#endif
+
+}  // namespace
 
 XPLM_API void XPLMSetGraphicsState(int /*inEnableFog*/, int /*inNumberTexUnits*/, int /*inEnableLighting*/,
                                    int /*inEnableAlphaTesting*/, int inEnableAlphaBlending, int inEnableDepthTesting,
@@ -25,7 +47,7 @@ XPLM_API void XPLMSetGraphicsState(int /*inEnableFog*/, int /*inNumberTexUnits*/
 }
 
 XPLM_API void XPLMBindTexture2d(int inTextureNum, int inTextureUnit) {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + inTextureUnit));
+    ActiveTexture(static_cast<GLenum>(kTexture0 + inTextureUnit));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(inTextureNum));
 }
 

@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 xpsim::Simulator& Sim() { return xpsim::Simulator::instance(); }
+
+// Native paths, as X-Plane hands them out with XPLM_USE_NATIVE_PATHS: '\\' on Windows.
+constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+constexpr char kSeparatorText[] = {kSeparator, '\0'};
 
 // X-Plane's path buffers are 512 bytes.
 void CopyPath(char* out, const std::string& path) {
@@ -23,17 +28,17 @@ void CopyPath(char* out, const std::string& path) {
 
 XPLM_API void XPLMGetSystemPath(char* outSystemPath) {
     std::string root = Sim().root().string();
-    if (root.empty() || root.back() != '/') root += '/';
+    if (root.empty() || root.back() != kSeparator) root += kSeparator;
     CopyPath(outSystemPath, root);
 }
 
 XPLM_API void XPLMGetPrefsPath(char* outPrefsPath) { CopyPath(outPrefsPath, Sim().prefsPath().string()); }
 
-XPLM_API const char* XPLMGetDirectorySeparator(void) { return "/"; }
+XPLM_API const char* XPLMGetDirectorySeparator(void) { return kSeparatorText; }
 
 XPLM_API char* XPLMExtractFileAndPath(char* inFullPath) {
     if (inFullPath == nullptr) return nullptr;
-    char* separator = std::strrchr(inFullPath, '/');
+    char* separator = std::strrchr(inFullPath, kSeparator);
     if (separator == nullptr) return inFullPath;
     *separator = '\0';
     return separator + 1;

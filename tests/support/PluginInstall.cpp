@@ -26,8 +26,15 @@ void CopyFolderInto(const fs::path& from, const fs::path& to)
 
 }  // namespace
 
-fs::path BuiltPluginPath()
+fs::path BuiltPluginPath(Build build)
 {
+    if (build == Build::Windows) {
+#ifdef SELVARA_WINDOWS_PLUGIN
+        return SELVARA_WINDOWS_PLUGIN;
+#else
+        return {};
+#endif
+    }
 #ifdef SELVARA_BUILT_PLUGIN
     return SELVARA_BUILT_PLUGIN;
 #else
@@ -53,6 +60,16 @@ std::optional<fs::path> KitTestCslFolder()
 #endif
 }
 
+PluginInstall BuiltPluginInstall(Build build)
+{
+    PluginInstall install;
+    install.library = BuiltPluginPath(build);
+    install.platformFolder = build == Build::Windows ? "win_x64" : "lin_x64";
+    install.resourceFolder = KitResourceFolder();
+    install.cslFolder = KitTestCslFolder();
+    return install;
+}
+
 void InstallFonts(const fs::path& pluginFolder)
 {
     CopyFileInto(SELVARA_FONT_OPEN_SANS_REGULAR, pluginFolder / "fonts" / "open-sans" / "OpenSans-Regular.ttf");
@@ -63,7 +80,7 @@ void InstallFonts(const fs::path& pluginFolder)
 fs::path InstallPlugin(const fs::path& xplaneRoot, const PluginInstall& install)
 {
     const fs::path folder = xplaneRoot / "Resources" / "plugins" / install.name;
-    CopyFileInto(install.library, folder / "lin_x64" / (install.name + ".xpl"));
+    CopyFileInto(install.library, folder / install.platformFolder / (install.name + ".xpl"));
     if (install.fonts)
         InstallFonts(folder);
     if (install.resourceFolder)

@@ -57,12 +57,43 @@ bool Drain(int fd, std::string& into)
 
 }  // namespace
 
-std::filesystem::path XpsimPath()
+std::filesystem::path XpsimPath(Build build)
 {
+    if (build == Build::Windows) {
+#ifdef SELVARA_WINDOWS_XPSIM
+        return SELVARA_WINDOWS_XPSIM;
+#else
+        return {};
+#endif
+    }
 #ifdef SELVARA_XPSIM
     return SELVARA_XPSIM;
 #else
     return {};
+#endif
+}
+
+bool HasWindowsBuild()
+{
+#ifdef SELVARA_WINE_RUN
+    return true;
+#else
+    return false;
+#endif
+}
+
+RunResult RunWindowsProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                            std::chrono::seconds timeout)
+{
+#ifdef SELVARA_WINE_RUN
+    std::vector<std::string> all{SELVARA_WINE_PREFIX, program.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(SELVARA_WINE_RUN, all, timeout);
+#else
+    (void)program;
+    (void)args;
+    (void)timeout;
+    throw std::runtime_error("this build has no Windows leg");
 #endif
 }
 
@@ -128,10 +159,12 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
 }
 
 RunResult RunXpsim(const std::filesystem::path& xplaneRoot, const std::vector<std::string>& args,
-                   std::chrono::seconds timeout)
+                   std::chrono::seconds timeout, Build build)
 {
     std::vector<std::string> all{"--root", xplaneRoot.string()};
     all.insert(all.end(), args.begin(), args.end());
+    if (build == Build::Windows)
+        return RunWindowsProgram(XpsimPath(build), all, timeout);
     return RunProgram(XpsimPath(), all, timeout);
 }
 

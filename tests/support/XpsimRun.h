@@ -7,8 +7,13 @@
 
 namespace selvara_test {
 
+// Which of the two builds a run uses: the Linux one, or the Windows one under Wine.
+enum class Build { Linux, Windows };
+
 // The build's xpsim; empty when the build has none.
-std::filesystem::path XpsimPath();
+std::filesystem::path XpsimPath(Build build = Build::Linux);
+// Whether the build has the Windows leg (plug-in, xpsim.exe and a Wine prefix).
+bool HasWindowsBuild();
 
 struct RunResult {
     int exitCode = -1;  // 128 + signal number when a signal ended it
@@ -22,8 +27,13 @@ struct RunResult {
 RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                      std::chrono::seconds timeout = std::chrono::seconds(120));
 
+// A Windows program under Wine in the build's Wine prefix; paths in the arguments may be
+// Linux paths (Wine's drive Z: is the root folder).
+RunResult RunWindowsProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                            std::chrono::seconds timeout = std::chrono::seconds(120));
+
 // xpsim --root <root> followed by the arguments.
 RunResult RunXpsim(const std::filesystem::path& xplaneRoot, const std::vector<std::string>& args,
-                   std::chrono::seconds timeout = std::chrono::seconds(120));
+                   std::chrono::seconds timeout = std::chrono::seconds(120), Build build = Build::Linux);
 
 }  // namespace selvara_test

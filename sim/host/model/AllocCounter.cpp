@@ -2,7 +2,8 @@
 // library (plain, array, nothrow, aligned; sized deletes) so that each
 // allocation is counted. Allocation goes to malloc / aligned_alloc and every
 // delete to free, so memory from one form may be freed by any other as the
-// language requires of the pairs.
+// language requires of the pairs. Windows has no aligned_alloc: there the aligned
+// forms use _aligned_malloc and _aligned_free, which pair with each other only.
 #include "model/AllocCounter.h"
 
 #include <cstdlib>
@@ -24,7 +25,11 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
     // aligned_alloc wants a size that is a multiple of the alignment.
     const std::size_t rounded = (size == 0 ? 1 : size + align - 1) / align * align;
     if (rounded < size) return nullptr;  // overflow
+#ifdef _WIN32
+    return _aligned_malloc(rounded, align);
+#else
     return std::aligned_alloc(align, rounded);
+#endif
 }
 
 // The throwing forms retry through the new-handler as the standard requires.
@@ -48,6 +53,14 @@ void* AllocateOrNull(Try attempt) noexcept {
     } catch (...) {
         return nullptr;
     }
+}
+
+void FreeAligned(void* p) noexcept {
+#ifdef _WIN32
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
 }
 
 }  // namespace
@@ -87,9 +100,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(p); }

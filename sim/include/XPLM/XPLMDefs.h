@@ -7,10 +7,22 @@
 #define XPLM_EXTERN_C
 #endif
 
+#if defined(_WIN32)
+// Entry points a plug-in exports.
+#define PLUGIN_API XPLM_EXTERN_C __declspec(dllexport)
+// Functions the simulator provides in XPLM_64.dll; the stand-in builds that DLL with
+// XPLM_BUILDING_DLL defined.
+#if defined(XPLM_BUILDING_DLL)
+#define XPLM_API XPLM_EXTERN_C __declspec(dllexport)
+#else
+#define XPLM_API XPLM_EXTERN_C __declspec(dllimport)
+#endif
+#else
 // Entry points a plug-in exports.
 #define PLUGIN_API XPLM_EXTERN_C __attribute__((visibility("default")))
 // Functions the simulator provides; a plug-in resolves them against the simulator process.
 #define XPLM_API XPLM_EXTERN_C __attribute__((visibility("default")))
+#endif
 
 #ifdef __cplusplus
 extern "C" {

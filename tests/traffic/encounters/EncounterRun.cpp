@@ -70,10 +70,7 @@ double AltitudeAt(const std::vector<TracedFrame>& frames, int modeS, double t, b
 EncounterRun FlyEncounter(const EncounterSetup& setup)
 {
     selvara_test::TempXPlaneRoot root("encounter-" + setup.name);
-    selvara_test::PluginInstall install;
-    install.resourceFolder = selvara_test::KitResourceFolder();
-    install.cslFolder = selvara_test::KitTestCslFolder();
-    selvara_test::InstallPlugin(root.path(), install);
+    selvara_test::InstallPlugin(root.path(), selvara_test::BuiltPluginInstall(setup.build));
 
     const std::filesystem::path scenario = root.path() / "scenario.txt";
     const std::filesystem::path trace = root.path() / "trace.jsonl";
@@ -89,7 +86,7 @@ EncounterRun FlyEncounter(const EncounterSetup& setup)
         args.push_back(name);
     }
 
-    const selvara_test::RunResult result = selvara_test::RunXpsim(root.path(), args, std::chrono::seconds(300));
+    const selvara_test::RunResult result = selvara_test::RunXpsim(root.path(), args, std::chrono::seconds(300), setup.build);
     EncounterRun run;
     run.exitCode = result.exitCode;
     run.out = result.out + result.err;

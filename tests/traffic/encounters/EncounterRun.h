@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TraceReader.h"
+#include "support/XpsimRun.h"
 
 namespace encounter_test {
 
@@ -17,6 +18,7 @@ struct EncounterSetup {
     double fps = 30.0;
     std::string scenario;     // scenario file text
     std::vector<std::string> traceDatarefs;
+    selvara_test::Build build = selvara_test::Build::Linux;  // which plug-in and xpsim fly it
 };
 
 // What the plug-in's spawn line says about one spawn.
