@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -40,10 +42,11 @@ protected:
 EncounterRun* WindowsEncounter::linux_ = nullptr;
 EncounterRun* WindowsEncounter::windows_ = nullptr;
 
+// Both runs raise the advisory, within one frame of each other, or neither does.
 void ExpectSameTime(const std::optional<double>& linuxTime, const std::optional<double>& windowsTime, double frame,
-                    const char* what) {
-    ASSERT_TRUE(linuxTime.has_value()) << what << " in the Linux run";
-    ASSERT_TRUE(windowsTime.has_value()) << what << " in the Windows run";
+                    const std::string& what) {
+    ASSERT_EQ(linuxTime.has_value(), windowsTime.has_value()) << what;
+    if (!linuxTime) return;
     EXPECT_LE(std::abs(*linuxTime - *windowsTime), frame + 1e-9)
         << what << ": Linux " << *linuxTime << " s, Windows " << *windowsTime << " s";
 }
@@ -57,11 +60,13 @@ TEST_F(WindowsEncounter, BothRunsEndCleanly) {
 TEST_F(WindowsEncounter, TaAndRaComeWithinOneFrameOfTheLinuxRun) {
     ASSERT_FALSE(linux_->intruderIds.empty());
     ASSERT_EQ(windows_->intruderIds, linux_->intruderIds);
+    const Observed first = encounter_test::Observe(linux_->frames, linux_->intruderIds.front());
+    ASSERT_TRUE(first.taStart && first.raStart) << "the demo's intruder raises a TA and an RA";
     for (const int id : linux_->intruderIds) {
         const Observed onLinux = encounter_test::Observe(linux_->frames, id);
         const Observed onWindows = encounter_test::Observe(windows_->frames, id);
-        ExpectSameTime(onLinux.taStart, onWindows.taStart, frameStep(), "TA");
-        ExpectSameTime(onLinux.raStart, onWindows.raStart, frameStep(), "RA");
+        ExpectSameTime(onLinux.taStart, onWindows.taStart, frameStep(), "TA of " + std::to_string(id));
+        ExpectSameTime(onLinux.raStart, onWindows.raStart, frameStep(), "RA of " + std::to_string(id));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -13,6 +14,8 @@ struct CursorCase {
     ImGuiMouseCursor imgui;
     LPCSTR windows;
 };
+
+void PrintTo(const CursorCase& c, std::ostream* out) { *out << "ImGui cursor " << c.name << " (" << c.imgui << ")"; }
 
 class CursorTable : public testing::TestWithParam<CursorCase> {};
 
@@ -38,6 +41,6 @@ INSTANTIATE_TEST_SUITE_P(AllCursors, CursorTable,
                                          CursorCase{"Progress", ImGuiMouseCursor_Progress, IDC_ARROW},
                                          CursorCase{"None", ImGuiMouseCursor_None, IDC_ARROW},
                                          CursorCase{"OutOfRange", ImGuiMouseCursor_COUNT + 5, IDC_ARROW}),
-                         [](const testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CursorCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
