@@ -22,9 +22,9 @@ using encounter_test::EncounterSetup;
 using encounter_test::Observe;
 using encounter_test::Observed;
 
-constexpr double kRangeToleranceFt = 300.0;
-constexpr double kVerticalToleranceFt = 100.0;
-constexpr double kTimingToleranceSec = 2.0;
+using encounter_test::kRangeToleranceFt;
+using encounter_test::kTimingToleranceSec;
+using encounter_test::kVerticalToleranceFt;
 
 // An encounter of intruder 1 with the given settings, switched on at 1 s.
 EncounterSetup Inline(const std::string& name, const std::string& own, double seconds, const std::string& settings)
@@ -48,12 +48,10 @@ void PrintSetup(const EncounterSetup& setup, std::ostream* os)
     *os << setup.name << " for " << setup.seconds << " s, own " << (setup.own.empty() ? "as xpsim starts it" : setup.own);
 }
 
-// When the first spawn's plan puts the closest approach: its time to meet and the dwell the
-// stretched TA-to-RA interval adds, from the spawn on.
+// When the first spawn's plan puts the closest approach.
 double PlannedCpaTime(const EncounterRun& run, const Observed& seen)
 {
-    const encounter_test::PlannedSpawn& plan = run.spawns.front();
-    return run.spawnTime(seen.modeS) + plan.meetTimeSec + plan.dwellSec;
+    return encounter_test::PlannedCpaTime(run, seen.modeS, run.spawns.front());
 }
 
 // The run's first intruder, which must have flown; what was measured goes into the test report.
@@ -260,11 +258,7 @@ TEST_P(RaReactionTest, MovesAwayVerticallyAtTheSetRate)
     const Observed seen = FirstIntruder(run);
     ASSERT_TRUE(seen.raStart) << run.out;
     // The fastest second of its vertical motion after the RA, and where that took it.
-    double fastestFpm = 0.0;
-    for (double t = *seen.raStart; t < *seen.raStart + 10.0; t += 0.25) {
-        const double fpm = encounter_test::VerticalSpeedFpm(run.frames, seen.modeS, t, t + 1.0);
-        if (std::fabs(fpm) > std::fabs(fastestFpm)) fastestFpm = fpm;
-    }
+    const double fastestFpm = encounter_test::FastestVerticalFpm(run.frames, seen.modeS, *seen.raStart, 10.0);
     EXPECT_NEAR(std::fabs(fastestFpm), GetParam().rateFpm, 60.0);
     const double ownAboveBefore = encounter_test::OwnAboveIntruderFt(run.frames, seen.modeS, *seen.raStart);
     const double ownAboveAfter = encounter_test::OwnAboveIntruderFt(run.frames, seen.modeS, *seen.raStart + 10.0);

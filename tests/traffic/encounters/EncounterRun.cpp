@@ -168,6 +168,21 @@ double VerticalSpeedFpm(const std::vector<TracedFrame>& frames, int modeS, doubl
     return climbM / kMetresPerFoot / (to - from) * 60.0;
 }
 
+double FastestVerticalFpm(const std::vector<TracedFrame>& frames, int modeS, double from, double seconds)
+{
+    double fastest = 0.0;
+    for (double t = from; t < from + seconds; t += 0.25) {
+        const double fpm = VerticalSpeedFpm(frames, modeS, t, t + 1.0);
+        if (std::fabs(fpm) > std::fabs(fastest)) fastest = fpm;
+    }
+    return fastest;
+}
+
+double PlannedCpaTime(const EncounterRun& run, int modeS, const PlannedSpawn& plan)
+{
+    return run.spawnTime(modeS) + plan.meetTimeSec + plan.dwellSec;
+}
+
 double OwnAboveIntruderFt(const std::vector<TracedFrame>& frames, int modeS, double t)
 {
     return (AltitudeAt(frames, modeS, t, true) - AltitudeAt(frames, modeS, t, false)) / kMetresPerFoot;

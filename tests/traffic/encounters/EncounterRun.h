@@ -11,6 +11,11 @@
 
 namespace encounter_test {
 
+// How closely a flown encounter meets its settings.
+inline constexpr double kRangeToleranceFt = 300.0;
+inline constexpr double kVerticalToleranceFt = 100.0;
+inline constexpr double kTimingToleranceSec = 2.0;
+
 struct EncounterSetup {
     std::string name;         // names the temporary X-Plane folder
     std::string own = "";     // xpsim --own, e.g. "alt_ft=3000,gs_kt=250"
@@ -62,6 +67,11 @@ Observed Observe(const std::vector<TracedFrame>& frames, int modeS);
 
 // The intruder's climb rate between two times (ft/min), from its traced altitude.
 double VerticalSpeedFpm(const std::vector<TracedFrame>& frames, int modeS, double from, double to);
+// The fastest climb or descent over one second within `seconds` after `from`, in ft/min.
+double FastestVerticalFpm(const std::vector<TracedFrame>& frames, int modeS, double from, double seconds);
+// Where a spawn's plan puts the closest approach: its time to meet and the dwell a stretched
+// TA-to-RA interval adds, from the spawn of the intruder with that mode-S id on.
+double PlannedCpaTime(const EncounterRun& run, int modeS, const PlannedSpawn& plan);
 // Own altitude minus intruder altitude at a time, in feet.
 double OwnAboveIntruderFt(const std::vector<TracedFrame>& frames, int modeS, double t);
 

@@ -203,6 +203,7 @@ TracedFrame FrameOf(const Json& json)
                                  static_cast<int>(target["ssr_mode"].number()), target["x"].number(),
                                  target["y"].number(), target["z"].number(), target["ele_m"].number(),
                                  target["lat"].number(), target["lon"].number()});
+        frame.targets.back().slot = static_cast<int>(target["slot"].number());
     }
     for (const Json& a : json["advisories"].array()) {
         frame.advisories[static_cast<int>(a["modeS"].number())] = a["level"].text();

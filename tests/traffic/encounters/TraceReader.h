@@ -17,6 +17,7 @@ struct TracedTarget {
     double x = 0.0, y = 0.0, z = 0.0;  // local metres
     double eleM = 0.0;                 // MSL
     double lat = 0.0, lon = 0.0;
+    int slot = 0;  // the TCAS slot it is in
 };
 
 struct TracedFrame {

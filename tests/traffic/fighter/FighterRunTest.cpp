@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FighterTrace.h"
+#include "encounters/StatusCheck.h"
 #include "support/PluginInstall.h"
 #include "support/TempXPlaneRoot.h"
 #include "support/TextFiles.h"
@@ -38,7 +39,10 @@ protected:
         const fs::path trace = root.path() / "trace.jsonl";
         std::vector<std::string> args = {"--scenario", std::string(SELVARA_SCENARIO_DIR) + "/" + scenario,
                                          "--seconds", std::to_string(seconds), "--trace", trace.string()};
-        for (const std::string& name : FighterTraceDatarefs()) {
+        std::vector<std::string> traced = FighterTraceDatarefs();
+        for (const std::string& name : encounter_test::StatusTraceDatarefs(true))
+            if (std::find(traced.begin(), traced.end(), name) == traced.end()) traced.push_back(name);
+        for (const std::string& name : traced) {
             args.push_back("--trace-dataref");
             args.push_back(name);
         }
@@ -46,6 +50,7 @@ protected:
         const selvara_test::RunResult run = selvara_test::RunXpsim(root.path(), args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         frames = ReadFighterTrace(trace);
+        trace_ = encounter_test::ReadTrace(trace);
         log = selvara_test::ReadFile(root.logTxt());
         ASSERT_EQ(frames.size(), static_cast<std::size_t>(seconds * 60));
     }
@@ -67,6 +72,7 @@ protected:
 
     selvara_test::TempXPlaneRoot root{"fighter-run"};
     std::vector<FighterFrame> frames;
+    std::vector<encounter_test::TracedFrame> trace_;
     std::string log;
 };
 
@@ -168,6 +174,13 @@ TEST_F(FighterRun, InterceptFromApproachToBreakAway)
               "fighter breaking away"});
     EXPECT_EQ(std::count(order.begin(), order.end(), -1), 0) << log;
     EXPECT_EQ(count("fighter spawn"), 1);
+
+    // Its live status datarefs follow its TCAS target through every phase.
+    int checked = 0;
+    const std::vector<std::string> wrong = encounter_test::CheckStatus(trace_, start.targetModeS, {true, 0}, &checked);
+    EXPECT_GT(checked, 100 * 60) << "frames compared";
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " disagreements, the first: " << wrong.front() << "\nthe last: "
+                               << wrong.back();
 }
 
 // Below the floor the fighter is switched off: a flying one departs at once, a new one is refused.
