@@ -5,27 +5,14 @@
 #include "EncounterGeometry.h"
 #include "Units.h"
 #include "CaseName.h"
+#include "FlatLocalFrame.h"
 
 namespace {
 
 // A simulator local frame around a fixed reference point, flat at its latitude.
-constexpr double kRefLatitude = 47.0;
-constexpr double kRefLongitude = 8.0;
-
-void FlatWorldToLocal(double latitude, double longitude, double altitude, double* x, double* y, double* z)
-{
-    const LocalOffset offset = LatLonToLocalOffset(latitude, longitude, kRefLatitude, kRefLongitude);
-    *x = offset.east;
-    *y = altitude;
-    *z = offset.south;
-}
-
-FlatVector ToLocal(const GeoPoint& p)
-{
-    double x = 0, y = 0, z = 0;
-    FlatWorldToLocal(p.latitudeDeg, p.longitudeDeg, 0.0, &x, &y, &z);
-    return {x, z};
-}
+using Frame = FlatLocalFrame<47.0, 8.0>;
+constexpr auto& FlatWorldToLocal = Frame::WorldToLocal;
+constexpr auto& ToLocal = Frame::ToLocal;
 
 // driftDeg: the ground track right of the heading, as a crosswind from the left makes it.
 OwnMotion Own(double headingDeg, double groundSpeedMps, double driftDeg = 0.0)

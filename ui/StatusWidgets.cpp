@@ -1,0 +1,294 @@
+#include "StatusWidgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDegToRad = kPi / 180.0f;
+constexpr ImU32 kKnobText = 0xFF181414;
+constexpr ImU32 kHighlightRed = 0xFF4D4DE6;
+constexpr ImU32 kRegionRed = 0x6E24248C;
+constexpr float kDialSize = 160.0f;
+constexpr float kDialRadius = 80.0f;
+constexpr int kRingDashes = 24;
+constexpr float kAltitudeSliderWidth = 40.0f;
+constexpr float kAltitudeLimitFt = 1000.0f;
+constexpr float kAltitudeStepFt = 50.0f;
+// Knob labels are a value and a short unit.
+constexpr std::size_t kKnobLabelSize = 16;
+
+bool Dragging()
+{
+    return ImGui::IsItemActive() && ImGui::GetIO().MouseDown[0];
+}
+
+// Share of the way from `from` to `to`, within 0..1; 0 when the span is empty or a value is
+// not a number.
+float Fraction(float value, float from, float to)
+{
+    const float t = (value - from) / (to - from);
+    return std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+}
+
+// Within lo..hi; a hi below lo counts as lo.
+float Limit(float value, float lo, float hi)
+{
+    return std::max(lo, std::min(value, std::max(lo, hi)));
+}
+
+// Rounded to the nearest multiple of the step, halves away from zero.
+float Snap(float value, float step)
+{
+    return step > 0.0f ? step * std::round(value / step) : value;
+}
+
+// A pill-shaped knob centred at `centre`, at least `minWidth` × `minHeight`, with the label
+// centred on it.
+void Knob(ImVec2 centre, const char* text, float minWidth, float minHeight, ImU32 colour)
+{
+    const ImVec2 textSize = ImGui::CalcTextSize(text);
+    const float width = std::max(textSize.x + 16.0f, minWidth);
+    const float height = std::max(textSize.y + 8.0f, minHeight);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(ImVec2(centre.x - width * 0.5f, centre.y - height * 0.5f),
+                        ImVec2(centre.x + width * 0.5f, centre.y + height * 0.5f), colour,
+                        ImGui::GetStyle().GrabRounding);
+    draw->AddText(ImVec2(centre.x - textSize.x * 0.5f, centre.y - textSize.y * 0.5f), kKnobText, text);
+}
+
+ImVec2 OnDial(ImVec2 centre, float directionDeg, float share)
+{
+    const float a = directionDeg * kDegToRad;
+    return ImVec2(centre.x + std::sin(a) * share * kDialRadius, centre.y - std::cos(a) * share * kDialRadius);
+}
+
+void DrawRegion(ImVec2 centre, std::span<const float> region, float maxDistance)
+{
+    const std::size_t count = region.size();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float stepDeg = 360.0f / float(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t j = (i + 1) % count;
+        draw->AddTriangleFilled(centre, OnDial(centre, float(i) * stepDeg, Fraction(region[i], 0.0f, maxDistance)),
+                                OnDial(centre, float(j) * stepDeg, Fraction(region[j], 0.0f, maxDistance)),
+                                kRegionRed);
+    }
+}
+
+void DrawRings(ImVec2 centre, float minDistance, float maxDistance, float ringStep)
+{
+    if (!(ringStep > 0.0f) || !(maxDistance > 0.0f)) return;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+    for (float ring = ringStep; ring < maxDistance; ring += ringStep) {
+        if (!(ring > minDistance)) continue;
+        const float radius = ring / maxDistance * kDialRadius;
+        for (int dash = 0; dash < kRingDashes; ++dash) {
+            const float from = float(dash) * 2.0f * kPi / float(kRingDashes);
+            draw->PathArcTo(centre, radius, from, from + kPi / 20.0f, 3);
+            draw->PathStroke(colour, ImDrawFlags_None, 1.0f);
+        }
+    }
+}
+
+// Text of a cell, centred in the cell's width.
+void CentredCell(const char* text, const ImVec4& colour)
+{
+    const float free = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(text).x;
+    if (free > 0.0f) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + free * 0.5f);
+    ImGui::TextColored(colour, "%s", text);
+}
+
+// The text a string dataref holds, read without allocating while it fits the buffer.
+class DataRefText {
+public:
+    explicit DataRefText(const DataRef<std::string>& binding)
+    {
+        if (binding.size() < sizeof buffer_) {
+            binding.read(buffer_, sizeof buffer_);
+        } else {
+            long_ = binding.get();
+        }
+    }
+    const char* c_str() const { return long_.empty() ? buffer_ : long_.c_str(); }
+    bool empty() const { return c_str()[0] == '\0'; }
+
+private:
+    char buffer_[64] = {};
+    std::string long_;
+};
+
+}  // namespace
+
+bool SnapSlider(const char* label, float* value, const char* unit, const char* zeroLabel, float minimum,
+                float maximum, float step, float width)
+{
+    const float height = ImGui::GetFrameHeight();
+    const float itemWidth = std::max(width, 1.0f);
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton(label, ImVec2(itemWidth, height));
+
+    bool changed = false;
+    const bool active = ImGui::IsItemActive();
+    if (Dragging()) {
+        const float t = std::clamp((ImGui::GetIO().MousePos.x - origin.x) / itemWidth, 0.0f, 1.0f);
+        const float candidate = Limit(Snap(minimum + (maximum - minimum) * t, step), minimum, maximum);
+        if (candidate != *value) {
+            *value = candidate;
+            changed = true;
+        }
+    }
+
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float middle = origin.y + height * 0.5f;
+    draw->AddRectFilled(ImVec2(origin.x, middle - 2.0f), ImVec2(origin.x + itemWidth, middle + 2.0f),
+                        ImGui::GetColorU32(ImGuiCol_ScrollbarGrab), 2.0f);
+
+    char text[kKnobLabelSize];
+    if (zeroLabel && *value == 0.0f)
+        std::snprintf(text, sizeof text, "%s", zeroLabel);
+    else
+        std::snprintf(text, sizeof text, "%.0f %s", *value, unit);
+    const float x = origin.x + itemWidth * Fraction(*value, minimum, maximum);
+    Knob(ImVec2(x, middle), text, height, height,
+         ImGui::GetColorU32(active ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab));
+    return changed;
+}
+
+void StringDataRefCombo(const char* label, DataRef<std::string>& binding, std::span<const std::string> items,
+                        const char* emptyLabel)
+{
+    const DataRefText current(binding);
+    const char* preview = current.empty() && emptyLabel ? emptyLabel : current.c_str();
+    if (!ImGui::BeginCombo(label, preview, ImGuiComboFlags_None)) return;
+    int index = 0;
+    for (const std::string& item : items) {
+        ImGui::PushID(index++);
+        const bool selected = item == current.c_str();
+        const char* shown = item.empty() && emptyLabel ? emptyLabel : item.c_str();
+        if (ImGui::Selectable(shown, selected)) binding.set(item);
+        if (selected) ImGui::SetItemDefaultFocus();
+        ImGui::PopID();
+    }
+    ImGui::EndCombo();
+}
+
+bool PolarDial(const char* label, float* directionDeg, float* distance, bool highlight, std::span<const float> region,
+               float minDistance, float maxDistance, float ringStep)
+{
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 centre(origin.x + kDialRadius, origin.y + kDialRadius);
+    ImGui::InvisibleButton(label, ImVec2(kDialSize, kDialSize));
+
+    bool changed = false;
+    const bool dragging = Dragging();
+    if (dragging) {
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        const float dx = mouse.x - centre.x;
+        const float dy = mouse.y - centre.y;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const float d = r / kDialRadius * maxDistance;
+        const float newDistance = d < minDistance ? minDistance : std::min(maxDistance, d);
+        float newDirection = *directionDeg;
+        if (r > 0.001f) {
+            newDirection = std::atan2(dx, -dy) / kDegToRad;
+            if (newDirection < 0.0f) newDirection += 360.0f;
+        }
+        if (newDistance != *distance || newDirection != *directionDeg) {
+            *distance = newDistance;
+            *directionDeg = newDirection;
+            changed = true;
+        }
+    }
+
+    if (maxDistance > 0.0f && region.size() >= 3) DrawRegion(centre, region, maxDistance);
+    DrawRings(centre, minDistance, maxDistance, ringStep);
+
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImU32 frame = ImGui::GetColorU32(ImGuiCol_ScrollbarGrab);
+    draw->AddCircle(centre, kDialRadius, frame, 0, 2.0f);
+    if (minDistance > 0.0f && maxDistance > 0.0f)
+        draw->AddCircle(centre, minDistance / maxDistance * kDialRadius, ImGui::GetColorU32(ImGuiCol_Border), 0, 1.0f);
+    draw->AddLine(ImVec2(centre.x - kDialRadius, centre.y), ImVec2(centre.x + kDialRadius, centre.y), frame, 1.0f);
+    draw->AddLine(ImVec2(centre.x, centre.y - kDialRadius), ImVec2(centre.x, centre.y + kDialRadius), frame, 1.0f);
+
+    // The needle follows the value even outside the dial; a value that is not a number
+    // draws it at the centre.
+    float share = maxDistance > 0.0f ? *distance / maxDistance : 0.0f;
+    const ImVec2 tip = OnDial(centre, std::isfinite(*directionDeg) ? *directionDeg : 0.0f,
+                              std::isfinite(share) ? share : 0.0f);
+    const ImU32 needle = highlight ? kHighlightRed : ImGui::GetColorU32(dragging ? ImGuiCol_ButtonActive : ImGuiCol_Header);
+    draw->AddLine(centre, tip, needle, 1.5f);
+    draw->AddCircleFilled(tip, 6.0f, needle);
+    return changed;
+}
+
+bool AltitudeOffsetSlider(const char* label, float* offsetFt, bool highlight, float height)
+{
+    const float itemHeight = std::max(height, 1.0f);
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton(label, ImVec2(kAltitudeSliderWidth, itemHeight));
+
+    bool changed = false;
+    const bool dragging = Dragging();
+    if (dragging) {
+        const float t = (ImGui::GetIO().MousePos.y - origin.y) / itemHeight;
+        const float s = t < 0.0f ? 1.0f : 1.0f - std::min(1.0f, t);
+        const float candidate =
+            Limit(Snap(s * 2.0f * kAltitudeLimitFt - kAltitudeLimitFt, kAltitudeStepFt), -kAltitudeLimitFt,
+                  kAltitudeLimitFt);
+        if (candidate != *offsetFt) {
+            *offsetFt = candidate;
+            changed = true;
+        }
+    }
+
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(ImVec2(origin.x + 18.0f, origin.y), ImVec2(origin.x + 22.0f, origin.y + itemHeight),
+                        ImGui::GetColorU32(ImGuiCol_ScrollbarGrab), 2.0f);
+    char text[kKnobLabelSize];
+    std::snprintf(text, sizeof text, "%+.0f ft", *offsetFt);
+    const float y = origin.y + itemHeight * (1.0f - Fraction(*offsetFt, -kAltitudeLimitFt, kAltitudeLimitFt));
+    const ImU32 colour =
+        highlight ? kHighlightRed : ImGui::GetColorU32(dragging ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab);
+    Knob(ImVec2(origin.x + kAltitudeSliderWidth * 0.5f, y), text, kAltitudeSliderWidth, ImGui::GetFrameHeight(),
+         colour);
+    return changed;
+}
+
+void StatusTable(const char* id, std::span<const StatusItem> items)
+{
+    const int columns = std::max(1, static_cast<int>(items.size()));
+    if (!ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingStretchProp)) return;
+    for (const StatusItem& item : items) {
+        const float weight = std::max(ImGui::CalcTextSize(item.label).x, ImGui::CalcTextSize(item.text).x) + 1.0f;
+        ImGui::TableSetupColumn(item.label, ImGuiTableColumnFlags_WidthStretch, weight);
+    }
+    const ImVec4 labelColour = ImGui::GetStyleColorVec4(ImGuiCol_Text);
+    ImGui::TableNextRow();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        ImGui::TableSetColumnIndex(static_cast<int>(i));
+        CentredCell(items[i].label, labelColour);
+    }
+    ImGui::TableNextRow();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        ImGui::TableSetColumnIndex(static_cast<int>(i));
+        CentredCell(items[i].text, items[i].colour);
+    }
+    ImGui::EndTable();
+}
+
+void HelpMarker(const char* text)
+{
+    ImGui::SameLine(0.0f, -1.0f);
+    ImGui::TextDisabled("(?)");
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort)) return;
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 25.0f);
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The status window's own widgets. Each draws into the current window at the cursor and, when
+// it takes input, places one invisible button of its size as its ImGui item, so its label only
+// needs to be unique ("##..." labels show nothing). "Dragging" is: the item is active and the
+// left mouse button is down. They keep no state between frames and allocate nothing.
+#include "dataref/DataRef.h"
+
+#include "imgui.h"
+
+#include <span>
+#include <string>
+
+// A web link in the link colour, underlined with a hand cursor and the address as tooltip
+// while hovered; a left click opens the address in the desktop's browser.
+void Hyperlink(const char* text, const char* url);
+
+// A horizontal slider that snaps to multiples of `step`, its value ("%.0f unit", or the zero
+// label at 0) drawn on a pill-shaped knob. True when the value changed.
+bool SnapSlider(const char* label, float* value, const char* unit, const char* zeroLabel, float minimum,
+                float maximum, float step, float width);
+
+// A combo box over `items` that shows and writes a string dataref. With an empty-value label,
+// the empty value and the empty item read as that label.
+void StringDataRefCombo(const char* label, DataRef<std::string>& binding, std::span<const std::string> items,
+                        const char* emptyLabel);
+
+// A 160 px dial of a direction (degrees clockwise from up) and a distance (from the centre
+// outwards, minDistance..maxDistance), with rings every `ringStep` and an optional shaded
+// region (entry i: the distance reached in direction i × 360 / count). True when either changed.
+bool PolarDial(const char* label, float* directionDeg, float* distance, bool highlight, std::span<const float> region,
+               float minDistance, float maxDistance, float ringStep);
+
+// A vertical slider of an altitude offset, -1000 ft at the bottom to +1000 ft at the top, in
+// steps of 50 ft, its value on the knob. True when the value changed.
+bool AltitudeOffsetSlider(const char* label, float* offsetFt, bool highlight, float height);
+
+// One column of a status table: the label above, the text below in its colour.
+struct StatusItem {
+    const char* label = "";
+    const char* text = "";
+    ImVec4 colour;
+};
+
+// A table of two rows, labels above values, one stretching column per item, cells centred.
+void StatusTable(const char* id, std::span<const StatusItem> items);
+
+// A greyed "(?)" on the same line; its tooltip shows the text.
+void HelpMarker(const char* text);
