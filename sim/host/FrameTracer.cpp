@@ -49,6 +49,8 @@ TraceValue FrameTracer::read(const Traced& traced) const {
     return 0.0;  // the dataref went away
 }
 
+void FrameTracer::addLog(std::string_view text) { pendingLog_.append(text); }
+
 void FrameTracer::write(double t, const TraceOwn& own, const std::vector<TcasTargetReport>& targets,
                         const TcasModel& tcas) {
     TraceFrame frame;
@@ -62,6 +64,11 @@ void FrameTracer::write(double t, const TraceOwn& own, const std::vector<TcasTar
     }
     for (const TcasAdvisory& advisory : tcas.advisories()) frame.advisories.push_back({advisory.modeS, advisory.level});
     for (const Traced& traced : datarefs_) frame.datarefs.push_back({traced.name, read(traced)});
+    // A line still without its line feed waits for the frame in which it is finished.
+    std::size_t start = 0;
+    for (std::size_t end; (end = pendingLog_.find('\n', start)) != std::string::npos; start = end + 1)
+        frame.log.push_back(pendingLog_.substr(start, end - start));
+    pendingLog_.erase(0, start);
     writer_.write(frame);
 }
 

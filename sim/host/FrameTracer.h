@@ -1,5 +1,5 @@
-// --trace: one JSON line a frame with the own aircraft, TCAS state and the
-// datarefs asked for by --trace-dataref.
+// --trace: one JSON line a frame with the own aircraft, TCAS state, the
+// datarefs asked for by --trace-dataref and the log lines written in the frame.
 #pragma once
 
 #include "model/TcasModel.h"
@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xpsim {
@@ -19,6 +20,8 @@ public:
     // that does not exist.
     FrameTracer(Simulator& sim, const std::filesystem::path& file, const std::vector<std::string>& datarefs);
 
+    // Log text as it reaches Log.txt; its complete lines go with the next frame written.
+    void addLog(std::string_view text);
     void write(double t, const TraceOwn& own, const std::vector<TcasTargetReport>& targets, const TcasModel& tcas);
 
 private:
@@ -32,6 +35,7 @@ private:
     Simulator& sim_;
     TraceWriter writer_;
     std::vector<Traced> datarefs_;
+    std::string pendingLog_;
 };
 
 }  // namespace xpsim

@@ -88,6 +88,7 @@ private:
     std::unique_ptr<HostDisplay> display_;
     std::unique_ptr<OwnShip> own_;
     std::vector<LoadedPlugin> plugins_;
+    std::unique_ptr<FrameTracer> tracer_;  // takes the log lines from the first frame on
     std::array<int, 20> failures_{};
     bool failed_ = false;
     bool shutDown_ = false;
@@ -201,7 +202,10 @@ int Session::run() {
         std::fprintf(stderr, "xpsim: error: %s\n", e.what());
         return 1;
     }
-    sim_.setLogSink([this](std::string_view text) { log_->write(text); });
+    sim_.setLogSink([this](std::string_view text) {
+        log_->write(text);
+        if (tracer_) tracer_->addLog(text);
+    });
     sim_.clock().setFrameRate(options_.fps);
     for (const std::string& name : options_.withoutDatarefs)
         if (!sim_.simData().unpublish(name)) {
@@ -236,13 +240,12 @@ int Session::run() {
         if (action == nullptr) throw std::invalid_argument("this action is not supported here");
         display_->run(*action);
     });
-    std::unique_ptr<FrameTracer> tracer;
     const long frames = std::lround(options_.seconds * options_.fps);
     long ran = 0;
     try {
-        if (options_.trace) tracer = std::make_unique<FrameTracer>(sim_, *options_.trace, options_.traceDatarefs);
+        if (options_.trace) tracer_ = std::make_unique<FrameTracer>(sim_, *options_.trace, options_.traceDatarefs);
         for (const SetAction& set : options_.sets) scenario.apply(set, "--set " + set.name);
-        for (; ran < frames; ++ran) frame(scenario, tcas, tracer.get(), bench.get());
+        for (; ran < frames; ++ran) frame(scenario, tcas, tracer_.get(), bench.get());
     } catch (const std::exception& e) {
         error(e.what());
     }

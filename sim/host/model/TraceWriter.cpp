@@ -106,8 +106,11 @@ std::string TraceLine(const TraceFrame& frame) {
             item.number("modeS", advisory.modeS);
             AppendJsonString(item.key("level"), ToString(advisory.level));
         });
-        ObjectWriter datarefs(object.key("datarefs"));
-        for (const TraceDataref& dataref : frame.datarefs) AppendValue(datarefs.key(dataref.name), dataref.value);
+        {
+            ObjectWriter datarefs(object.key("datarefs"));
+            for (const TraceDataref& dataref : frame.datarefs) AppendValue(datarefs.key(dataref.name), dataref.value);
+        }
+        if (!frame.log.empty()) AppendArray(object.key("log"), frame.log, AppendJsonString);
     }
     return out;
 }

@@ -45,6 +45,7 @@ struct TraceFrame {
     std::vector<TraceTarget> targets;
     std::vector<TraceAdvisory> advisories;
     std::vector<TraceDataref> datarefs;  // written in this order
+    std::vector<std::string> log;         // the frame's log lines; left out of the trace when none
 };
 
 // One frame as a JSON object on one line, without the line feed.

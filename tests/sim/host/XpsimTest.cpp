@@ -174,6 +174,24 @@ TEST_F(XpsimTest, AnEmptiedSlotIsNoTargetFromItsFrameOn) {
     EXPECT_EQ(run.log.find("modeS=000000"), std::string::npos) << run.log;
 }
 
+// Each log line is traced with the frame in which it was written: the probe's line of frame
+// 10 only there, and xpsim's own line of the command at 1 s in the same frame.
+TEST_F(XpsimTest, TraceCarriesEachLogLineInItsFrame) {
+    const fs::path trace = root / "trace.jsonl";
+    const RunResult run = xpsim({"--plugin", PROBE_XPL, "--fps", "10", "--seconds", "2", "--command",
+                                 "xpsim/probe/clear@1", "--trace", trace.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> frames = Lines(ReadFile(trace));
+    ASSERT_EQ(frames.size(), 20u);
+    const std::string probeLine = "\"Probe: cleared the intruder's slot at frame 10\"";
+    const std::string commandLine = "\"xpsim: scenario --command xpsim/probe/clear@1\"";
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const bool tenth = i == 9;
+        EXPECT_EQ(frames[i].find(probeLine) != std::string::npos, tenth) << frames[i];
+        EXPECT_EQ(frames[i].find(commandLine) != std::string::npos, tenth) << frames[i];
+    }
+}
+
 TEST_F(XpsimTest, SetAndCommandReachThePlugin) {
     const RunResult run = xpsim({"--plugin", PROBE_XPL, "--fps", "10", "--seconds", "2", "--set", "xpsim/probe/value=5",
                            "--command", "xpsim/probe/ping@1"});

@@ -68,6 +68,7 @@ TraceFrame SampleFrame() {
     frame.datarefs = {{"sim/time/total_running_time_sec", 12.5},
                       {"quorl/config/distance_nm", std::vector<double>{5.0, 6.5}},
                       {"quorl/status/tcas_blocked_by", "Rival \"X\""s}};
+    frame.log = {"xpsim: TCAS: TA start modeS=A00001 t=12.50", "[INFO] say \"hi\""};
     return frame;
 }
 
@@ -79,7 +80,8 @@ TEST(TraceWriterTest, WritesOneObjectPerFrame) {
               R"("x":800,"y":3100,"z":-1200}],)"
               R"("advisories":[{"modeS":10485761,"level":"TA"},{"modeS":10485763,"level":"RA"}],)"
               R"("datarefs":{"sim/time/total_running_time_sec":12.5,"quorl/config/distance_nm":[5,6.5],)"
-              R"("quorl/status/tcas_blocked_by":"Rival \"X\""}})");
+              R"("quorl/status/tcas_blocked_by":"Rival \"X\""},)"
+              R"("log":["xpsim: TCAS: TA start modeS=A00001 t=12.50","[INFO] say \"hi\""]})");
 }
 
 TEST(TraceWriterTest, EmptyFrameHasEveryField) {

@@ -10,7 +10,7 @@
 
 #include "CaseName.h"
 #include "EncounterRun.h"
-#include "support/PluginInstall.h"
+#include "support/DemoRun.h"
 #include "support/TempXPlaneRoot.h"
 #include "support/TextFiles.h"
 #include "support/XpsimRun.h"
@@ -339,33 +339,27 @@ TEST(Collision, DetectionOffLetsItPassThrough)
 TEST(Demo, TimelineTellsTheWholeEncounter)
 {
     selvara_test::TempXPlaneRoot root("encounter-demo");
-    selvara_test::PluginInstall install;
-    install.resourceFolder = selvara_test::KitResourceFolder();
-    install.cslFolder = selvara_test::KitTestCslFolder();
-    selvara_test::InstallPlugin(root.path(), install);
-    const std::filesystem::path build = root.path() / "build";
-    std::filesystem::create_directories(build / "bin");
-    std::filesystem::create_symlink(selvara_test::XpsimPath(), build / "bin" / "xpsim");
-
-    const std::filesystem::path source(SELVARA_SOURCE_DIR);
-    const selvara_test::RunResult result = selvara_test::RunProgram(
-        "/bin/bash", {(source / "scripts" / "demo.sh").string(), build.string(), root.path().string()});
+    const selvara_test::RunResult result = selvara_test::RunDemo(root);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::vector<int> order = selvara_test::LineOrder(
-        result.out, {"Own aircraft: 8000 ft, heading 090, 250 kt",
-                     "intruder 1 spawned (no active target): 20.0 nm from 90 deg relative, 300 kt",
-                     "TA                 [A00001]", "RA                 [A00001]",
-                     "closest approach   intruder 1: range", "COLLISION", "clear of conflict  [A00001]",
+        result.out, {"Own aircraft at the start: 8000 ft, heading 090, 250 kt",
+                     "intruder 1 spawned (no active target): ",
+                     "TA                 intruder 1 [A00001]", "RA                 intruder 1 [A00001]",
+                     "COLLISION          the plug-in breaks the own aircraft and removes intruder 1 [A00001]",
+                     "in the last frame before the collision removed intruder 1: ",
                      "failures           20 of 20 failure datarefs set to 6",
-                     "intruder 1 regenerated (no active target)"});
+                     "clear of conflict  intruder 1 [A00001]", "intruder 1 regenerated (no active target)"});
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_GE(order[i], 0) << "timeline entry " << i << ":\n" << result.out;
+    EXPECT_EQ(selvara_test::LinesContaining(result.out, "300 kt, coming from 90 deg right  [A00001]").size(), 1u)
+        << result.out;
 
-    // TA and RA as the table has them at 8000 ft, 40 and 25 s before the closest approach.
-    const std::vector<std::string> ta = selvara_test::LinesContaining(result.out, "TA                 [A00001]");
-    const std::vector<std::string> ra = selvara_test::LinesContaining(result.out, "RA                 [A00001]");
+    // TA and RA as the table has them at 8000 ft, 40 and 25 s before the meeting, which is the
+    // collision here.
+    const std::vector<std::string> ta = selvara_test::LinesContaining(result.out, "TA                 intruder 1 [A00001]");
+    const std::vector<std::string> ra = selvara_test::LinesContaining(result.out, "RA                 intruder 1 [A00001]");
     ASSERT_EQ(ta.size(), 1u);
     ASSERT_EQ(ra.size(), 1u);
-    const std::regex before(R"(([\d.]+) s before closest approach)");
+    const std::regex before(R"(([\d.]+) s before the collision)");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(ta[0], m, before));
     EXPECT_NEAR(std::stod(m[1]), 40.0, kTimingToleranceSec);
