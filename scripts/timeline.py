@@ -49,7 +49,7 @@ FIGHTER_BREAKS = "TCASTraffic: fighter breaking away"
 
 
 def flat_offset_m(origin, point):
-    """East and north metres from one lat/lon to another, flat over the few km of a frame step."""
+    """East and north metres from one lat/lon to another, flat over the short way an aircraft flies in a second."""
     lat0 = math.radians(origin["lat"])
     east = math.radians(point["lon"] - origin["lon"]) * math.cos(lat0) * EARTH_RADIUS_M
     north = math.radians(point["lat"] - origin["lat"]) * EARTH_RADIUS_M
@@ -150,8 +150,6 @@ class Timeline:
         self.fighter = None
         self.unmatched = []  # spawned tracks waiting for their id to appear
         self.present = {}  # mode-S id -> track, in the last frame
-        self.frame = None
-        self.step = 0.0
         self.first_frame = None
         self.pending_collision = None  # t of a COLLISION line not yet matched to a track
         self.failures = {}
@@ -166,11 +164,8 @@ class Timeline:
 
     def read(self, frames):
         for frame in frames:
-            if self.frame is not None and not self.step:
-                self.step = frame["t"] - self.frame["t"]
             if self.first_frame is None:
                 self.first_frame = frame
-            self.frame = frame
             for line in frame.get("log", []):
                 self.log_line(frame, line)
             self.targets(frame)
