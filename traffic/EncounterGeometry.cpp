@@ -93,6 +93,7 @@ StartPoint SolveStartPoint(const TargetConfig& config, const OwnMotion& own, Wor
         result.position = start;
         result.meetTimeSec = meetTime;
         result.evaluations = evaluation;
+        result.startRangeM = range;
         if (range < 1.0 || std::fabs(range - targetRange) <= kRangeToleranceM) break;
         distance *= targetRange / range;
     }

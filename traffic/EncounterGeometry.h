@@ -63,6 +63,7 @@ struct StartPoint {
     double speedMps = 0.0;
     double meetTimeSec = 0.0;  // from now to the meeting, without any extension dwell
     int evaluations = 0;
+    double startRangeM = 0.0;  // from the own aircraft, as the simulator places the start point
 };
 
 // Rescales the meeting time until the start point lies within 0.1 nm of the configured range

@@ -7,9 +7,12 @@
 #include "XPLMGraphics.h"
 #include "XPMPMultiplayer.h"
 #include "AircraftCreation.h"
+#include "Collision.h"
 #include "EncounterGeometry.h"
+#include "EncounterLimits.h"
 #include "TCASTraffic.h"
 #include "Units.h"
+#include "log/LogText.h"
 
 namespace {
 
@@ -42,7 +45,7 @@ TargetConfig TCASTraffic::targetConfig(int slot) const
     return config;
 }
 
-void TCASTraffic::spawnTarget(int slot, const std::string& reason, const TargetConfig& config)
+bool TCASTraffic::spawnTarget(int slot, const std::string& reason, const TargetConfig& config)
 {
     const int number = slot + 1;
     OwnMotion own;
@@ -58,12 +61,30 @@ void TCASTraffic::spawnTarget(int slot, const std::string& reason, const TargetC
     const TcasSensitivityRow& row = TcasSensitivityTable::rowFor(ownElevationFt);
     const double dwell = settings.taToRaExtendSec ? ExtensionDwellSec(settings.taToRaExtendSec->getAt(slot), row) : 0.0;
 
+    // The solve's results, not only its inputs: finite settings can still plan nowhere.
+    const bool planInRange = PositionInRange(plan.position.latitudeDeg, plan.position.longitudeDeg, ownAltitudeM) &&
+                             SpeedInRange(plan.speedMps) && MeetingInRange(plan.meetTimeSec + dwell);
+    if (!planInRange || !(plan.startRangeM > kCollisionHorizontalM)) {
+        if (targetStates[slot]) clearTarget(slot);
+        if (!planInRange && holdSlot(slot, kNoPlan)) {
+            spdlog::warn("TCASTraffic: target {} has no encounter that can be flown (distance_nm = {}, speed_kt = {}, "
+                         "lateral_offset_ft = {} plan a start point, speed or meeting time out of range) -- not "
+                         "flying it until they do not",
+                         number, config.distanceNm, config.speedKt, config.lateralOffsetFt);
+        } else if (planInRange && holdSlot(slot, kInsideCollision)) {
+            spdlog::warn("TCASTraffic: target {} would start inside the collision limits (distance_nm = {}, "
+                         "{:.0f} m away) -- not flying it until it is set further out",
+                         number, config.distanceNm, plan.startRangeM);
+        }
+        return false;
+    }
+
     spdlog::info("TCASTraffic: target {} spawn ({}) dist={:.1f}nm brg={:.0f}deg spd={:.0f}kt t_meet={:.0f}s "
                  "extra_dwell={:.0f}s own_gs={:.0f}kt",
                  number, reason, config.distanceNm, config.bearingDeg, config.speedKt, plan.meetTimeSec, dwell,
                  std::max(5.0, double(ownGroundSpeedMps)) / kMpsPerKnot);
     spdlog::info("TCASTraffic: target {} ICAOvalid={} type='{}' airline='{}'", number,
-                 XPMPIsICAOValid(config.icaoType.c_str()), config.icaoType, config.airline);
+                 XPMPIsICAOValid(config.icaoType.c_str()), ClipForLog(config.icaoType), ClipForLog(config.airline));
 
     TargetState& state = targetStates[slot].emplace();
     state.latitudeDeg = plan.position.latitudeDeg;
@@ -86,4 +107,5 @@ void TCASTraffic::spawnTarget(int slot, const std::string& reason, const TargetC
     // The kit must forget the old plane before the new one registers.
     targetAircraft[slot].reset();
     targetAircraft[slot] = CreateIntruderAircraft(number, config.icaoType, config.airline, state.modeSId);
+    return true;
 }

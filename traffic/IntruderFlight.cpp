@@ -7,7 +7,9 @@
 #include <spdlog/spdlog.h>
 
 #include "XPLMGraphics.h"
+#include "Collision.h"
 #include "EncounterGeometry.h"
+#include "EncounterLimits.h"
 #include "TaRaShaping.h"
 #include "TCASTraffic.h"
 #include "Units.h"
@@ -58,18 +60,18 @@ void TCASTraffic::updateTarget(int slot, int activeSlots, float frameStep)
     if (targetStates[slot]) {
         const TargetConfig& flown = targetStates[slot]->config;
         if (repositionTaken) {
-            spawnTarget(slot, "reposition requested", config);
+            if (!spawnTarget(slot, "reposition requested", config)) return;
         } else if (!(config == flown)) {
             spdlog::info("TCASTraffic: target {} config changed: dist {:.2f}->{:.2f} brg {:.1f}->{:.1f} "
                          "alt_off {:.1f}->{:.1f} spd {:.1f}->{:.1f}",
                          slot + 1, flown.distanceNm, config.distanceNm, flown.bearingDeg, config.bearingDeg,
                          flown.altitudeOffsetFt, config.altitudeOffsetFt, flown.speedKt, config.speedKt);
-            spawnTarget(slot, "config changed", config);
+            if (!spawnTarget(slot, "config changed", config)) return;
         }
     } else {
         if (respawnAfter[slot] && simTimeSec < *respawnAfter[slot]) return;
         respawnAfter[slot].reset();
-        spawnTarget(slot, "no active target", config);
+        if (!spawnTarget(slot, "no active target", config)) return;
     }
     flyTarget(slot, frameStep, extendSec, raRateFpm);
 }
@@ -81,26 +83,77 @@ bool TCASTraffic::takeRepositionRequest(int slot)
     return true;
 }
 
-// A setting that is not a finite number (any plug-in or a hand-edited file can write one) would
-// never compare equal, so it would respawn the intruder every frame, and it would hand
-// non-finite positions to the kit. Such a slot does not fly until its settings are finite.
+namespace {
+
+// The names of the settings that are not finite numbers, for the log.
+std::string NonFiniteSettings(const TargetConfig& config, float extendSec, float raRateFpm)
+{
+    const std::pair<const char*, float> values[] = {
+        {"distance_nm", config.distanceNm},
+        {"bearing_deg", config.bearingDeg},
+        {"altitude_offset_ft", config.altitudeOffsetFt},
+        {"speed_kt", config.speedKt},
+        {"lateral_offset_dir_deg", config.lateralOffsetDirDeg},
+        {"lateral_offset_ft", config.lateralOffsetFt},
+        {"ta_to_ra_extend_sec", extendSec},
+        {"ra_rate_fpm", raRateFpm},
+    };
+    std::string names;
+    for (const auto& [name, value] : values) {
+        if (std::isfinite(value)) continue;
+        if (!names.empty()) names += ", ";
+        names += name;
+    }
+    return names;
+}
+
+}  // namespace
+
+// Settings that are no encounter fly nothing, said once until the slot flies again. A value
+// that is not a finite number would never compare equal, so it would respawn the intruder
+// every frame and hand non-finite positions to the kit; a range inside the collision limits
+// (the initial 0 nm of slots 2 to 8) would wreck the own aircraft in the first frame; and a
+// speed of 0 kt plans a meeting that never comes.
 bool TCASTraffic::settingsFlyable(int slot, const TargetConfig& config, float extendSec, float raRateFpm)
 {
-    if (config.allFinite() && std::isfinite(extendSec) && std::isfinite(raRateFpm)) {
-        if (unflyableSlots[slot]) {
-            unflyableSlots[slot] = false;
-            spdlog::info("TCASTraffic: target {} settings are finite again", slot + 1);
+    const int number = slot + 1;
+    if (const std::string nonFinite = NonFiniteSettings(config, extendSec, raRateFpm); !nonFinite.empty()) {
+        if (holdSlot(slot, kNonFinite)) {
+            spdlog::warn("TCASTraffic: target {} has settings that are not finite numbers ({}) -- not flying it "
+                         "until they are",
+                         number, nonFinite);
         }
+    } else if (!(double(config.distanceNm) * kMetresPerNm > kCollisionHorizontalM)) {
+        if (holdSlot(slot, kInsideCollision)) {
+            spdlog::warn("TCASTraffic: target {} would start inside the collision limits (distance_nm = {}) -- "
+                         "not flying it until it is set further out",
+                         number, config.distanceNm);
+        }
+    } else if (!(config.speedKt > 0.0f)) {
+        if (holdSlot(slot, kNoSpeed)) {
+            spdlog::warn("TCASTraffic: target {} has speed_kt = {}, which meets nothing -- not flying it until it "
+                         "is above 0",
+                         number, config.speedKt);
+        }
+    } else {
         return true;
-    }
-    if (!unflyableSlots[slot]) {
-        unflyableSlots[slot] = true;
-        spdlog::warn("TCASTraffic: target {} has settings that are not finite numbers -- not flying it until "
-                     "they are",
-                     slot + 1);
     }
     if (targetStates[slot]) clearTarget(slot);
     return false;
+}
+
+bool TCASTraffic::holdSlot(int slot, SlotHold reason)
+{
+    const bool isNew = (slotHolds[slot] & reason) == 0;
+    slotHolds[slot] |= reason;
+    return isNew;
+}
+
+void TCASTraffic::releaseSlot(int slot)
+{
+    if (slotHolds[slot] == 0) return;
+    slotHolds[slot] = 0;
+    spdlog::info("TCASTraffic: target {} settings can be flown again", slot + 1);
 }
 
 void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float raRateFpm)
@@ -218,6 +271,19 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
     // Geometry as the simulator places the intruder.
     double x = 0.0, y = 0.0, z = 0.0;
     XPLMWorldToLocal(st.latitudeDeg, st.longitudeDeg, st.altitudeM, &x, &y, &z);
+    // Nothing that is not finite, or is nowhere, reaches the status, the kit or TCAS: the step
+    // is dropped and the slot tried again later, as after a collision.
+    if (!PositionInRange(st.latitudeDeg, st.longitudeDeg, st.altitudeM) || !SpeedInRange(st.speedMps) ||
+        !std::isfinite(st.meetTimeSec) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+        if (holdSlot(slot, kNoStep)) {
+            spdlog::warn("TCASTraffic: target {} flew out of the range the engine can fly (position, altitude or "
+                         "speed not finite or out of range) -- removed, trying again in {:.0f}s",
+                         number, kRespawnDelaySec);
+        }
+        clearTarget(slot);
+        respawnAfter[slot] = now + kRespawnDelaySec;
+        return;
+    }
     const FlatVector seen{x - ownLocalX, z - ownLocalZ};
     const double range = Length(seen);
     const double verticalSepFt = (st.altitudeM - ownAltitudeM) / kMetresPerFoot;
@@ -254,6 +320,7 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
         break;
     }
 
+    releaseSlot(slot);
     if (TCASIntruderAircraft* aircraft = targetAircraft[slot].get()) {
         aircraft->setKinematics(st.latitudeDeg, st.longitudeDeg, st.altitudeM / kMetresPerFoot,
                                 static_cast<float>(st.trackDeg), 0.0f, 0.0f, y, static_cast<float>(st.speedMps));

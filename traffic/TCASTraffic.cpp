@@ -244,5 +244,11 @@ double TCASTraffic::ownTrackDeg() const
 
 int TCASTraffic::takeModeSId()
 {
-    return nextModeSId++;
+    return modeSIds.take([this](int id) {
+        if (fighterState && fighterState->modeSId == id) return true;
+        for (const std::optional<TargetState>& state : targetStates) {
+            if (state && state->modeSId == id) return true;
+        }
+        return false;
+    });
 }

@@ -13,6 +13,7 @@
 #include "dataref/DataRef.h"
 #include "dataref/PublishedDataRef.h"
 #include "dataref/ReadOnlyDataRef.h"
+#include "ModeSIds.h"
 #include "TCASIntruderAircraft.h"
 #include "TrafficRecords.h"
 
@@ -213,10 +214,16 @@ private:
 
     // Intruder planning and flight, the fighter and the collision response.
     TargetConfig targetConfig(int slot) const;
-    void spawnTarget(int slot, const std::string& reason, const TargetConfig& config);
+    // False when the plan is no encounter (the slot is then held).
+    bool spawnTarget(int slot, const std::string& reason, const TargetConfig& config);
     void updateTarget(int slot, int activeSlots, float frameStep);
     bool takeRepositionRequest(int slot);
     bool settingsFlyable(int slot, const TargetConfig& config, float extendSec, float raRateFpm);
+    enum SlotHold : unsigned { kNonFinite = 1, kInsideCollision = 2, kNoSpeed = 4, kNoPlan = 8, kNoStep = 16 };
+    // Marks the slot held for the reason; true when that reason is new since it last flew (and
+    // is to be logged).
+    bool holdSlot(int slot, SlotHold reason);
+    void releaseSlot(int slot);
     void flyTarget(int slot, float frameStep, float extendSec, float raRateFpm);
     void discardTarget(int slot);
     void endEncounter(int slot, double pastMeetingSec);
@@ -233,8 +240,9 @@ private:
     // Intruder slots and the fighter. An aircraft exists only while its state does.
     std::array<std::optional<TargetState>, kSlotCount> targetStates;
     std::array<std::optional<double>, kSlotCount> respawnAfter;
-    // Slots whose settings are not finite numbers, logged once until they are again.
-    std::array<bool, kSlotCount> unflyableSlots{};
+    // The reasons each slot flew nothing for since it last flew (SlotHold bits); each reason
+    // is logged once.
+    std::array<unsigned, kSlotCount> slotHolds{};
     std::array<std::unique_ptr<TCASIntruderAircraft>, kSlotCount> targetAircraft;
     std::optional<FighterState> fighterState;
     std::unique_ptr<TCASIntruderAircraft> fighterAircraft;
@@ -275,7 +283,7 @@ private:
     std::optional<PublishedDataRef<int>> fighterIgnoreGroundGateRef;
     // TCAS control held, the next mode-S id, the autosave.
     bool tcasHolding = false;
-    int nextModeSId = 0xA00001;
+    ModeSIds modeSIds;
     float autosaveDeadline = 0.0f;
     bool autosavePending = false;
     bool loadingConfig = false;

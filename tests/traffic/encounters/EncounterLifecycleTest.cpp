@@ -427,3 +427,80 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+namespace {
+
+// Every TCAS target position the engine hands the simulator is a finite number.
+bool TargetPositionsFinite()
+{
+    for (const auto& column : xpsim::Simulator::instance().simData().targets.position) {
+        for (float value : column) {
+            if (!std::isfinite(value)) return false;
+        }
+    }
+    return true;
+}
+
+struct NoEncounter {
+    const char* name;
+    const char* dataref;
+    float value;
+    float flyable;
+    const char* warning;  // what the one warning says
+};
+
+void PrintTo(const NoEncounter& c, std::ostream* os)
+{
+    *os << c.dataref << " set to " << c.value << ", then back to " << c.flyable;
+}
+
+class NoEncounterSettingTest : public IntruderSlotTest, public testing::WithParamInterface<NoEncounter> {};
+
+// Settings that are finite but give no encounter: nothing spawns on the own aircraft, nothing
+// that is not a number reaches TCAS, one warning names the setting and one line says when the
+// slot flies again.
+TEST_P(NoEncounterSettingTest, FliesNothingUntilTheSettingGivesAnEncounter)
+{
+    EnableIntruder(5, 90, 300);
+    SetFloatAt(GetParam().dataref, 0, GetParam().value);
+    for (int second = 0; second < 3; ++second) {
+        fly(1);
+        EXPECT_TRUE(ReportedIds().empty()) << "second " << second;
+        EXPECT_TRUE(TargetPositionsFinite()) << "second " << second;
+    }
+    EXPECT_TRUE(LogLines("COLLISION").empty());
+    EXPECT_EQ(sim().simData().failures, (std::array<int, 20>{}));
+    EXPECT_EQ(LogLines(GetParam().warning).size(), 1u) << xplaneLog();
+    EXPECT_EQ(FloatAt("quorl/status/range_nm", 0), -1.0f);
+
+    SetFloatAt(GetParam().dataref, 0, GetParam().flyable);
+    fly(1);
+    EXPECT_EQ(ReportedIds().size(), 1u);
+    EXPECT_EQ(LogLines("TCASTraffic: target 1 settings can be flown again").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, NoEncounterSettingTest,
+    testing::Values(
+        NoEncounter{"DistanceZero", "quorl/config/distance_nm", 0.0f, 5.0f, "inside the collision limits (distance_nm = 0)"},
+        NoEncounter{"DistanceNegative", "quorl/config/distance_nm", -3.0f, 5.0f, "inside the collision limits"},
+        NoEncounter{"DistanceWithinTheLimit", "quorl/config/distance_nm", 0.05f, 5.0f, "inside the collision limits"},
+        NoEncounter{"SpeedZero", "quorl/config/speed_kt", 0.0f, 300.0f, "has speed_kt = 0, which meets nothing"},
+        NoEncounter{"SpeedNegative", "quorl/config/speed_kt", -250.0f, 300.0f, "which meets nothing"},
+        NoEncounter{"DistanceHuge", "quorl/config/distance_nm", 1e37f, 5.0f, "has no encounter that can be flown"},
+        NoEncounter{"DistanceBeyondADay", "quorl/config/distance_nm", 1e5f, 5.0f, "has no encounter that can be flown"},
+        NoEncounter{"SpeedHuge", "quorl/config/speed_kt", 4294967296.0f, 300.0f, "has no encounter that can be flown"}),
+    CaseName());
+
+// The initial settings of slots 2 to 8 (0 nm, 0 kt) switched on by the ordinary command.
+TEST_F(IntruderSlotTest, ActivatingASlotWithItsInitialSettingsLeavesTheOwnAircraftWhole)
+{
+    ASSERT_TRUE(sim().runCommand("quorl/intruder/2/activate", xpsim::CommandCall::Once));
+    fly(3);
+    EXPECT_TRUE(ReportedIds().empty());
+    EXPECT_TRUE(LogLines("COLLISION").empty());
+    EXPECT_EQ(sim().simData().failures, (std::array<int, 20>{}));
+    EXPECT_EQ(LogLines("TCASTraffic: target 2 would start inside the collision limits (distance_nm = 0)").size(), 1u);
+}
+
+}  // namespace
