@@ -105,6 +105,7 @@ std::vector<std::string> TCASTraffic::cslSearchFolders() const
 
 void TCASTraffic::scanCslFolders()
 {
+    scannedCustomCslFolder = cslCustomPathRef ? NormalFolder(cslCustomPathRef->get()) : std::string();
     const std::vector<std::string> folders = cslSearchFolders();
     const std::string systemFolder = SystemFolder();
     std::string joined;

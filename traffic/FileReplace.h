@@ -1,7 +1,8 @@
 #pragma once
 // Replacing a file's contents so that a reader (or the next start) sees either the old file
 // or the complete new one, never a truncated mix: the text goes to a temporary file beside the
-// target, which is renamed over it only after every byte was written.
+// target, which is renamed over it only after every byte was written and flushed to disk. A
+// path that is a symbolic link replaces the file the link points to, and the link stays.
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,6 @@ struct FileReplaceResult {
     bool ok() const { return status == Status::Replaced; }
 };
 
-// The temporary file is the target's path plus ".tmp"; it never outlives a failed attempt.
+// The temporary file is the (link-resolved) target's path plus ".tmp"; it never outlives a failed
+// attempt.
 FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view contents);

@@ -1,8 +1,10 @@
 #include "SettingsFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
+#include <optional>
 #include <variant>
 
 #include "SettingsValues.h"
@@ -50,19 +52,37 @@ const KeyField<FighterConfig> kFighterKeys[] = {
 
 constexpr std::string_view kSlotSectionPrefix = "target";
 
-void ReadValue(int& field, std::string_view text) { field = ReadIntValue(text); }
-void ReadValue(float& field, std::string_view text) { field = ReadFloatValue(text); }
-void ReadValue(std::string& field, std::string_view text) { field.assign(text); }
+using Rejection = std::optional<RejectedSetting::Reason>;
 
-// Sets the field named by `key`; an unknown key changes nothing.
+Rejection ReadValue(int& field, std::string_view text)
+{
+    field = ReadIntValue(text);
+    return std::nullopt;
+}
+Rejection ReadValue(float& field, std::string_view text)
+{
+    const float value = ReadFloatValue(text);
+    if (!std::isfinite(value)) return RejectedSetting::Reason::NotFinite;
+    field = value;
+    return std::nullopt;
+}
+Rejection ReadValue(std::string& field, std::string_view text)
+{
+    if (text.size() > kMaxSettingStringBytes) return RejectedSetting::Reason::TooLong;
+    field.assign(text);
+    return std::nullopt;
+}
+
+// Sets the field named by `key`; an unknown key changes nothing. Returns why the value was
+// refused, if it was.
 template <typename Record, std::size_t N>
-void ReadKey(const KeyField<Record> (&keys)[N], Record& record, std::string_view key, std::string_view value)
+Rejection ReadKey(const KeyField<Record> (&keys)[N], Record& record, std::string_view key, std::string_view value)
 {
     for (const auto& entry : keys) {
         if (entry.key != key) continue;
-        std::visit([&](auto member) { ReadValue(record.*member, value); }, entry.field);
-        return;
+        return std::visit([&](auto member) { return ReadValue(record.*member, value); }, entry.field);
     }
+    return std::nullopt;
 }
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
@@ -78,11 +98,13 @@ public:
     void emptyLine() { result.text.append(lineEnd); }
 
     template <typename Record, std::size_t N>
-    void keys(const KeyField<Record> (&table)[N], const Record& record, std::string_view section)
+    void keys(const KeyField<Record> (&table)[N], const Record& record, const Record& fallback,
+              std::string_view section)
     {
         for (const auto& entry : table) {
             result.text.append(entry.key).append("=");
-            std::visit([&](auto member) { value(record.*member, section, entry.key); }, entry.field);
+            std::visit([&](auto member) { value(record.*member, fallback.*member, section, entry.key); },
+                       entry.field);
             result.text.append(lineEnd);
         }
     }
@@ -90,9 +112,17 @@ public:
     FormattedSettings take() { return std::move(result); }
 
 private:
-    void value(int v, std::string_view, std::string_view) { result.text.append(FormatIntValue(v)); }
-    void value(float v, std::string_view, std::string_view) { result.text.append(FormatFloatValue(v)); }
-    void value(const std::string& v, std::string_view section, std::string_view key)
+    void value(int v, int, std::string_view, std::string_view) { result.text.append(FormatIntValue(v)); }
+    void value(float v, float fallback, std::string_view section, std::string_view key)
+    {
+        if (std::isfinite(v)) {
+            result.text.append(FormatFloatValue(v));
+            return;
+        }
+        result.text.append(FormatFloatValue(std::isfinite(fallback) ? fallback : 0.0f));
+        result.nonFiniteKeys.push_back(std::string(section) + "/" + std::string(key));
+    }
+    void value(const std::string& v, const std::string&, std::string_view section, std::string_view key)
     {
         if (std::none_of(v.begin(), v.end(), IsLineBreak)) {
             result.text.append(v);
@@ -137,31 +167,40 @@ void SettingsReader::readLine(std::string_view line)
 
 void SettingsReader::readKey(std::string_view key, std::string_view value)
 {
+    Rejection rejection;
     if (section == "general") {
-        ReadKey(kGeneralKeys, values.general, key, value);
+        rejection = ReadKey(kGeneralKeys, values.general, key, value);
     } else if (section == "fighter") {
-        ReadKey(kFighterKeys, values.fighter, key, value);
+        rejection = ReadKey(kFighterKeys, values.fighter, key, value);
     } else if (slot >= 0 && slot < kStoredSlotCount) {
-        ReadKey(kSlotKeys, values.slots[static_cast<std::size_t>(slot)], key, value);
+        rejection = ReadKey(kSlotKeys, values.slots[static_cast<std::size_t>(slot)], key, value);
     }
+    if (rejection) rejectedSettings.push_back({section + "/" + std::string(key), *rejection});
 }
 
 FormattedSettings FormatSettings(const StoredSettings& settings, std::string_view lineEnd)
 {
+    return FormatSettings(settings, StoredSettings{}, lineEnd);
+}
+
+FormattedSettings FormatSettings(const StoredSettings& settings, const StoredSettings& fallbacks,
+                                 std::string_view lineEnd)
+{
     SettingsWriter writer(lineEnd);
     writer.header("general");
-    writer.keys(kGeneralKeys, settings.general, "general");
+    writer.keys(kGeneralKeys, settings.general, fallbacks.general, "general");
 
     const int sections = std::clamp(settings.general.numTargets, 0, kStoredSlotCount);
     for (int slot = 0; slot < sections; ++slot) {
         const std::string name = std::string(kSlotSectionPrefix) + std::to_string(slot);
         writer.emptyLine();
         writer.header(name);
-        writer.keys(kSlotKeys, settings.slots[static_cast<std::size_t>(slot)], name);
+        writer.keys(kSlotKeys, settings.slots[static_cast<std::size_t>(slot)],
+                    fallbacks.slots[static_cast<std::size_t>(slot)], name);
     }
 
     writer.emptyLine();
     writer.header("fighter");
-    writer.keys(kFighterKeys, settings.fighter, "fighter");
+    writer.keys(kFighterKeys, settings.fighter, fallbacks.fighter, "fighter");
     return writer.take();
 }

@@ -10,6 +10,9 @@
 #include "TrafficRecords.h"
 
 inline constexpr int kStoredSlotCount = 8;
+// A string value longer than this counts as absent, as an outside write of that length is
+// refused by the published datarefs.
+inline constexpr std::size_t kMaxSettingStringBytes = 65536;
 
 #ifdef _WIN32
 inline constexpr std::string_view kSettingsLineEnd = "\r\n";
@@ -55,8 +58,19 @@ struct StoredSettings {
     bool operator==(const StoredSettings&) const = default;
 };
 
+// A key line whose value the reader refused, leaving the key at its default.
+struct RejectedSetting {
+    enum class Reason { NotFinite, TooLong };
+    std::string key;  // "section/key"
+    Reason reason = Reason::NotFinite;
+
+    bool operator==(const RejectedSetting&) const = default;
+};
+
 // Applies the lines of a settings file to a copy of the defaults. Unknown sections and keys,
-// comments and lines without '=' are skipped; a later key overwrites an earlier one.
+// comments and lines without '=' are skipped; a later key overwrites an earlier one. A number
+// that is not finite and a string longer than kMaxSettingStringBytes leave their key at its
+// default and are reported.
 class SettingsReader {
 public:
     explicit SettingsReader(StoredSettings defaults);
@@ -67,11 +81,13 @@ public:
     void readAll(std::istream& in);
 
     const StoredSettings& settings() const { return values; }
+    const std::vector<RejectedSetting>& rejected() const { return rejectedSettings; }
 
 private:
     void readKey(std::string_view key, std::string_view value);
 
     StoredSettings values;
+    std::vector<RejectedSetting> rejectedSettings;
     std::string section;
     int slot = -1;
 };
@@ -80,9 +96,15 @@ struct FormattedSettings {
     std::string text;
     // "section/key" of each string value that held line breaks, which were left out.
     std::vector<std::string> strippedKeys;
+    // "section/key" of each number that was not finite, written as its fallback instead.
+    std::vector<std::string> nonFiniteKeys;
 };
 
 // The whole file: [general], one [target<i>] for each slot below numTargets clamped to 0..8,
 // then [fighter]. A line break inside a string value would start a line of its own, so it
-// is dropped and reported instead.
+// is dropped and reported instead. A number that is not finite would be read back as the
+// key's default at every later start, so it is written as its value in `fallbacks` (which
+// must be finite) and reported.
+FormattedSettings FormatSettings(const StoredSettings& settings, const StoredSettings& fallbacks,
+                                 std::string_view lineEnd = kSettingsLineEnd);
 FormattedSettings FormatSettings(const StoredSettings& settings, std::string_view lineEnd = kSettingsLineEnd);

@@ -1,5 +1,8 @@
 // The engine's side of the settings file: which datarefs a save writes and a load sets.
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -18,6 +21,9 @@ namespace {
 constexpr const char* kConfigFileName = "Selvara.ini";
 // A save walks the engine's slots through the file's slot records.
 static_assert(kStoredSlotCount == TCASTraffic::kSlotCount);
+// A string read from the file is capped like an outside write of its dataref.
+static_assert(kMaxSettingStringBytes == kMaxPublishedStringBytes);
+constexpr float kInitialRaRateFpm = 1500.0f;
 constexpr std::size_t kPathBufferSize = 512;
 
 template <typename Ref, typename T>
@@ -103,7 +109,9 @@ StoredSettings TCASTraffic::storedSettings() const
 StoredSettings TCASTraffic::settingsFileDefaults() const
 {
     StoredSettings defaults;
-    defaults.general.raRateFpm = ValueOr(settings.raRateFpm, 1500.0f);
+    // Also what a save writes for a number that is not finite, so never one itself.
+    const float raRateFpm = ValueOr(settings.raRateFpm, kInitialRaRateFpm);
+    defaults.general.raRateFpm = std::isfinite(raRateFpm) ? raRateFpm : kInitialRaRateFpm;
     defaults.general.autoRegenerate = ValueOr(settings.autoRegenerate, 0);
     defaults.general.windowVisible = ValueOr(settings.windowVisible, 0);
     return defaults;
@@ -142,28 +150,57 @@ void TCASTraffic::applyStoredSettings(const StoredSettings& stored)
 
 void TCASTraffic::loadConfig()
 {
+    namespace fs = std::filesystem;
     const std::string path = configFilePath();
-    // A folder or device in the file's place opens but reads as an empty file, which would
-    // reset every setting: it is as unreadable as a missing file.
+    configFileUnreadable = false;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) return;  // the first start: silent
 
-    loadingConfig = true;
+    // A file that is there but cannot be read holds the user's settings all the same: say so,
+    // and never replace it with defaults. A folder in its place is no settings file at all.
+    const auto unreadable = [&](const std::string& why) {
+        configFileUnreadable = true;
+        spdlog::warn("TCASTraffic: cannot read configuration {} ({}); starting with defaults and not saving over it",
+                     path, why);
+    };
+    if (error) return unreadable(error.message());
+    if (fs::is_directory(status)) return;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return unreadable(std::strerror(errno));
+
     SettingsReader reader(settingsFileDefaults());
     reader.readAll(in);
+    if (in.bad()) return unreadable("reading failed");
+
+    loadingConfig = true;
     applyStoredSettings(reader.settings());
     loadingConfig = false;
+    for (const RejectedSetting& rejected : reader.rejected()) {
+        if (rejected.reason == RejectedSetting::Reason::NotFinite) {
+            spdlog::warn("TCASTraffic: setting {} in {} is not a finite number; using its default", rejected.key,
+                         path);
+        } else {
+            spdlog::warn("TCASTraffic: setting {} in {} is longer than {} bytes; using its default", rejected.key,
+                         path, kMaxSettingStringBytes);
+        }
+    }
     spdlog::info("TCASTraffic: loaded configuration from {}", path);
 }
 
 void TCASTraffic::saveConfig()
 {
     const std::string path = configFilePath();
-    const FormattedSettings formatted = FormatSettings(storedSettings());
+    if (configFileUnreadable) {
+        spdlog::warn("TCASTraffic: not saving configuration over {}, which could not be read at start-up", path);
+        return;
+    }
+    const FormattedSettings formatted = FormatSettings(storedSettings(), settingsFileDefaults());
     for (const std::string& key : formatted.strippedKeys) {
         spdlog::warn("TCASTraffic: setting {} holds line breaks; saved without them", key);
+    }
+    for (const std::string& key : formatted.nonFiniteKeys) {
+        spdlog::warn("TCASTraffic: setting {} is not a finite number; saved as its default", key);
     }
 
     const FileReplaceResult result = ReplaceFileContents(path, formatted.text);

@@ -279,6 +279,8 @@ private:
     std::string pluginsFolder;
     std::string ownFolder;
     std::optional<PublishedDataRef<std::string>> cslCustomPathRef;
+    // The additional folder as the last scan searched it.
+    std::string scannedCustomCslFolder;
     std::optional<PublishedDataRef<int>> cslRescanRequestedRef;
     std::optional<PublishedDataRef<int>> fighterIgnoreGroundGateRef;
     // TCAS control held, the next mode-S id, the autosave.
@@ -287,6 +289,8 @@ private:
     float autosaveDeadline = 0.0f;
     bool autosavePending = false;
     bool loadingConfig = false;
+    // The settings file exists but could not be read at start-up: it is never saved over.
+    bool configFileUnreadable = false;
     // The own aircraft in the current frame.
     double ownLocalX = 0.0;
     double ownLocalY = 0.0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Collision.h"
+#include "CslPaths.h"
 #include "TCASTraffic.h"
 #include "Units.h"
 
@@ -185,6 +186,10 @@ void TCASTraffic::onCslCustomPathChanged()
 {
     if (loadingConfig) return;
     scheduleAutosave();
-    // A new folder is searched in the next frame, whether or not a save was already pending.
-    if (cslRescanRequestedRef) cslRescanRequestedRef->set(1);
+    // A new folder is searched in the next frame, whether or not a save was already pending. A
+    // scan of a large tree takes seconds, so a write of the folder already searched (the same
+    // path, or another spelling of it) searches nothing.
+    if (cslRescanRequestedRef && NormalFolder(cslCustomPathRef->get()) != scannedCustomCslFolder) {
+        cslRescanRequestedRef->set(1);
+    }
 }

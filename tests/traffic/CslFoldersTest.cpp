@@ -286,4 +286,31 @@ TEST_F(CslFoldersTest, ChangingTheAdditionalFolderRescansInTheNextFrame)
     EXPECT_EQ(LinesContaining(xplaneLog(), "(1 new)").size(), 1u) << xplaneLog();
 }
 
+// A scan of a large tree takes seconds: writing the folder already searched, however spelt,
+// searches nothing again; a new folder or a rescan request does.
+TEST_F(CslFoldersTest, OnlyANewAdditionalFolderRescans)
+{
+    InstallTestCsl(ownCsl());
+    const fs::path extra = root_.path() / "Extra";
+    WritePackage(extra, "Extra", "B744");
+    startKit();
+    const auto rescans = [&] { return LinesContaining(xplaneLog(), "TCASTraffic: CSL rescan complete").size(); };
+    SetCustomPath(extra.string());
+    runFrames(2);
+    ASSERT_EQ(rescans(), 1u);
+    for (const std::string& spelling : {extra.string(), extra.string() + "/", (extra / "." / "").string(),
+                                        (extra.parent_path() / "x" / ".." / "Extra").string()}) {
+        SetCustomPath(spelling);
+        runFrames(2);
+    }
+    EXPECT_EQ(rescans(), 1u) << xplaneLog();
+
+    SetCustomPath(ownCsl());
+    runFrames(2);
+    EXPECT_EQ(rescans(), 2u);
+    XPLMSetDatai(XPLMFindDataRef("quorl/config/csl_rescan_requested"), 1);
+    runFrames(2);
+    EXPECT_EQ(rescans(), 3u);
+}
+
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FileReplace.h"
+#include "support/Privileges.h"
 
 namespace {
 
@@ -81,6 +86,79 @@ TEST_F(FileReplaceTest, FullDiskIsAWriteFailure)
     EXPECT_EQ(result.status, FileReplaceResult::Status::WriteFailed);
     EXPECT_EQ(Contents(target), "old contents\n");
     EXPECT_FALSE(fs::exists(fs::symlink_status(target + ".tmp"))) << "the temporary name is cleared";
+}
+
+// A settings file that is a link (to a file kept elsewhere, under version control, in a synced
+// folder) is replaced where it lies: the link stays and the file it names gets the new text.
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link name -> what it points to
+    std::string file;                                        // where the text ends up
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class FileReplaceLinkTest : public FileReplaceTest, public testing::WithParamInterface<LinkCase> {};
+
+TEST_P(FileReplaceLinkTest, ReplacesTheFileTheLinkNames)
+{
+    fs::create_directories(folder / "real");
+    const fs::path file = folder / GetParam().file;
+    if (GetParam().name != std::string("Dangling")) std::ofstream(file) << "old\n";
+    for (const auto& [link, to] : GetParam().links) fs::create_symlink(to, folder / link);
+
+    ASSERT_TRUE(ReplaceFileContents(target, "new\n").ok());
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(Contents(target), "new\n");
+    EXPECT_EQ(Contents(file.string()), "new\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file.string() + ".tmp")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target + ".tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, FileReplaceLinkTest,
+    testing::Values(LinkCase{"Relative", {{"Selvara.ini", "real/settings.ini"}}, "real/settings.ini"},
+                    LinkCase{"Chain", {{"hop", "real/settings.ini"}, {"Selvara.ini", "hop"}}, "real/settings.ini"},
+                    LinkCase{"Dangling", {{"Selvara.ini", "real/new.ini"}}, "real/new.ini"}),
+    [](const testing::TestParamInfo<LinkCase>& param) { return std::string(param.param.name); });
+
+TEST_F(FileReplaceTest, AbsoluteLinkAndThePermissionsOfTheOldFileStay)
+{
+    const fs::path file = folder / "elsewhere.ini";
+    std::ofstream(file) << "old\n";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(file, target);
+    ASSERT_TRUE(ReplaceFileContents(target, "new\n").ok());
+    EXPECT_EQ(Contents(file.string()), "new\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(FileReplaceTest, ReadOnlyFolderIsAnOpenFailureAndKeepsTheOldFile)
+{
+    std::ofstream(target) << "old contents\n";
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const FileReplaceResult result = selvara_test::AsUnprivilegedUser([&] { return ReplaceFileContents(target, "x"); });
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(result.status, FileReplaceResult::Status::OpenFailed) << result.error;
+    EXPECT_EQ(Contents(target), "old contents\n");
+}
+
+// A disk that fills up while the new file is written: a small file system of its own, where
+// the test may mount one.
+TEST_F(FileReplaceTest, AFullFileSystemIsAWriteFailureAndKeepsTheOldFile)
+{
+    const fs::path small = folder / "small";
+    fs::create_directories(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::string path = (small / "Selvara.ini").string();
+    std::ofstream(path) << "old contents\n";
+    const FileReplaceResult result = ReplaceFileContents(path, std::string(1 << 16, 'x'));
+    const std::string old = Contents(path);
+    const bool temporaryLeft = fs::exists(path + ".tmp");
+    ::umount(small.c_str());
+    EXPECT_EQ(result.status, FileReplaceResult::Status::WriteFailed) << result.error;
+    EXPECT_EQ(old, "old contents\n");
+    EXPECT_FALSE(temporaryLeft);
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                      e.general.autoRegenerate = 0;
                      e.slots[0].distanceNm = 12.0f;
                      e.slots[0].bearingDeg = 16.0f;
-                     e.slots[0].altitudeOffsetFt = std::numeric_limits<float>::infinity();
+                     // 1e999 overflows to infinity, which is no setting: the key keeps its default.
                  }},
         ReadCase{"NumTargetsIsNotClampedByTheReader", "[general]\nnum_targets=12\n",
                  [](StoredSettings& e) { e.general.numTargets = 12; }},
@@ -229,5 +229,54 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NoFinalLineFeed", "[fighter]\nposition_dir_deg=45", [](StoredSettings& e) {
                      e.fighter.positionDirDeg = 45.0f;
                  }}));
+
+// A number that is not finite would be read back at every start and the slot never fly again;
+// a string beyond the datarefs' cap would be megabytes in memory and in the log. Both leave
+// their key at its default and are reported by key.
+TEST(SettingsFileReading, NonFiniteNumbersAndOverlongStringsKeepTheirDefaults)
+{
+    const std::string overlong(kMaxSettingStringBytes + 1, 't');
+    const std::string longest(kMaxSettingStringBytes, 'p');
+    SettingsReader reader(StoredSettings{});
+    std::istringstream in("[general]\nra_rate_fpm=nan\ncsl_custom_path=" + longest +
+                          "\n[target0]\ndistance_nm=inf\nbearing_deg=-INFINITY\nspeed_kt=1e39\nicao_type=" +
+                          overlong + "\naltitude_offset_ft=500\n[fighter]\nairline=" + overlong + "\n");
+    reader.readAll(in);
+
+    StoredSettings expected;
+    expected.general.cslCustomPath = longest;
+    expected.slots[0].altitudeOffsetFt = 500.0f;
+    EXPECT_EQ(reader.settings(), expected);
+    using Reason = RejectedSetting::Reason;
+    EXPECT_EQ(reader.rejected(), (std::vector<RejectedSetting>{{"general/ra_rate_fpm", Reason::NotFinite},
+                                                               {"target0/distance_nm", Reason::NotFinite},
+                                                               {"target0/bearing_deg", Reason::NotFinite},
+                                                               {"target0/speed_kt", Reason::NotFinite},
+                                                               {"target0/icao_type", Reason::TooLong},
+                                                               {"fighter/airline", Reason::TooLong}}));
+}
+
+// Nor does the writer put one in the file: it writes the key's fallback and reports the key.
+TEST(SettingsFileFormat, NonFiniteNumbersAreWrittenAsTheirFallback)
+{
+    StoredSettings settings = InitialSettings();
+    settings.general.raRateFpm = std::numeric_limits<float>::quiet_NaN();
+    settings.slots[0].distanceNm = std::numeric_limits<float>::infinity();
+    settings.fighter.positionDistanceFt = -std::numeric_limits<float>::infinity();
+    StoredSettings fallbacks;
+    fallbacks.general.raRateFpm = 1500.0f;
+    fallbacks.slots[0].distanceNm = 7.0f;
+
+    const FormattedSettings formatted = FormatSettings(settings, fallbacks, "\n");
+    const std::vector<std::string> lines = Lines(formatted.text);
+    EXPECT_EQ(lines.size(), ReferenceFileLines().size());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ra_rate_fpm=1500"), lines.end()) << formatted.text;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "distance_nm=7"), lines.end()) << formatted.text;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "position_distance_ft=500"), lines.end()) << formatted.text;
+    EXPECT_EQ(formatted.text.find("inf"), std::string::npos);
+    EXPECT_EQ(formatted.text.find("nan"), std::string::npos);
+    EXPECT_EQ(formatted.nonFiniteKeys,
+              (std::vector<std::string>{"general/ra_rate_fpm", "target0/distance_nm", "fighter/position_distance_ft"}));
+}
 
 }  // namespace

@@ -313,7 +313,7 @@ TEST(SettingsFuzz, HugeAndEndlessLinesAreRead)
     std::string text = "[general]\ncsl_custom_path=" + std::string(1 << 22, 'p') + "\nnum_targets=";
     text += std::string(1 << 20, '9');  // no final line feed, a number far beyond int
     const StoredSettings result = ReadSettingsText(text);
-    EXPECT_EQ(result.general.cslCustomPath.size(), std::size_t{1} << 22);
+    EXPECT_EQ(result.general.cslCustomPath, StartupLoadDefaults().general.cslCustomPath) << "beyond the cap";
     EXPECT_EQ(result.general.numTargets, INT_MAX);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ClientDataRefs.h"
 #include "EngineFixture.h"
 #include "SettingsTestSupport.h"
+#include "support/Privileges.h"
 #include "support/TextFiles.h"
 
 namespace {
@@ -289,6 +291,104 @@ TEST_F(SettingsStoreTest, AutosaveWritesInTheFirstFrameTenSecondsAfterTheChange)
     const float secondChangeAt = static_cast<float>(sim().clock().now());
     write("quorl/config/fighter/position_distance_ft", 900.0f);
     EXPECT_EQ(engine().autosaveDeadlineSec(), secondChangeAt + 10.0f);
+}
+
+// An existing file that cannot be read still holds the user's settings: start-up says so and
+// no save replaces it with defaults.
+struct UnreadableCase {
+    const char* name;
+    void (*makeUnreadable)(const fs::path& ini);
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableSettingsFile : public SettingsStoreTest, public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableSettingsFile, IsWarnedAboutAndNeverReplaced)
+{
+    writeIni("[general]\nnum_targets=3\n");
+    GetParam().makeUnreadable(iniPath());
+    // The way to the file stays open to anyone: only the file itself is shut.
+    fs::permissions(root_.path(), fs::perms::others_exec, fs::perm_options::add);
+    selvara_test::AsUnprivilegedUser([&] { engine(); });
+    EXPECT_EQ(count(xplaneLog(), "[WARNING] TCASTraffic: cannot read configuration " + iniPath().string()), 1)
+        << xplaneLog();
+    expectValues({{"quorl/config/num_targets", 1}});
+
+    write("quorl/config/num_targets", 2);
+    engine().saveConfig();
+    EXPECT_EQ(count(xplaneLog(), "saved configuration"), 0);
+    EXPECT_EQ(count(xplaneLog(), "[WARNING] TCASTraffic: not saving configuration over " + iniPath().string()), 1);
+    EXPECT_TRUE(fs::is_symlink(iniPath()) || ini() == "[general]\nnum_targets=3\n") << "the file is untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableSettingsFile,
+    testing::Values(UnreadableCase{"NoPermission",
+                                   [](const fs::path& ini) {
+                                       fs::permissions(ini, fs::perms::none);
+                                   }},
+                    UnreadableCase{"LinkLoop",
+                                   [](const fs::path& ini) {
+                                       fs::remove(ini);
+                                       fs::create_symlink(ini.filename(), ini);
+                                   }}),
+    [](const testing::TestParamInfo<UnreadableCase>& param) { return std::string(param.param.name); });
+
+// The file is a link: loading reads through it, saving replaces the file it names.
+TEST_F(SettingsStoreTest, ALinkedFileIsLoadedAndSavedThroughTheLink)
+{
+    const fs::path kept = root_.preferencesFolder() / "kept" / "mine.ini";
+    fs::create_directories(kept.parent_path());
+    std::ofstream(kept) << "[general]\nnum_targets=3\n";
+    fs::create_symlink(fs::path("kept") / "mine.ini", iniPath());
+    engine();
+    expectValues({{"quorl/config/num_targets", 3}});
+    write("quorl/config/num_targets", 2);
+    engine().saveConfig();
+    EXPECT_TRUE(fs::is_symlink(iniPath()));
+    EXPECT_EQ(count(selvara_test::ReadFile(kept), "num_targets=2"), 1);
+}
+
+// A number that is not finite is neither saved nor loaded: it would keep the slot from
+// flying at every later start. Its key counts as the key's default, with a warning.
+TEST_F(SettingsStoreTest, NonFiniteSettingsAreSavedAndLoadedAsTheirDefaults)
+{
+    engine();
+    write("quorl/config/distance_nm", Floats({std::numeric_limits<float>::quiet_NaN()}));
+    write("quorl/config/ra_rate_fpm", std::numeric_limits<float>::infinity());
+    engine().saveConfig();
+    EXPECT_EQ(ini().find("nan"), std::string::npos) << ini();
+    EXPECT_EQ(ini().find("inf"), std::string::npos) << ini();
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: setting target0/distance_nm is not a finite number; saved as its default"),
+              1);
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: setting general/ra_rate_fpm is not a finite number; saved as its default"),
+              1);
+    stopEngine();
+
+    writeIni("[general]\nnum_targets=1\nra_rate_fpm=-inf\n\n[target0]\ndistance_nm=nan\nspeed_kt=250\n");
+    engine();
+    expectValues({{"quorl/config/distance_nm", Floats({0.0f})},
+                  {"quorl/config/ra_rate_fpm", 1500.0f},
+                  {"quorl/config/speed_kt", Floats({250.0f})}});
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: setting target0/distance_nm in " + iniPath().string() +
+                                     " is not a finite number; using its default"),
+              1);
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: setting general/ra_rate_fpm in "), 1);
+}
+
+// A string beyond what an outside write may set is refused from the file too, and no value
+// costs more than a short line of log however often it is used.
+TEST_F(SettingsStoreTest, OverlongStringsInTheFileKeepTheirDefaultsAndTheLogStaysShort)
+{
+    writeIni("[general]\nnum_targets=1\ncsl_custom_path=" + std::string(5'000'000, 'p') + "\n\n[target0]\nicao_type=" +
+             std::string(5'000'000, 'T') + "\n");
+    engine();
+    expectValues({{"quorl/intruder/1/icao_type", std::string("A320")},
+                  {"quorl/config/csl_custom_path", std::string()}});
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: setting target0/icao_type in "), 1);
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: setting general/csl_custom_path in "), 1);
+    EXPECT_LT(xplaneLog().size(), 20'000u);
 }
 
 }  // namespace
