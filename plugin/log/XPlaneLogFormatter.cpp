@@ -1,7 +1,5 @@
 #include "XPlaneLogFormatter.h"
 
-#include <spdlog/pattern_formatter.h>
-
 #include <algorithm>
 #include <string>
 
@@ -18,23 +16,28 @@ std::string CapitalLevelName(spdlog::level::level_enum level)
     return capitals;
 }
 
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
 }  // namespace
+
+Formatter::Formatter()
+{
+    for (int level = 0; level < spdlog::level::n_levels; ++level) {
+        const auto named = static_cast<spdlog::level::level_enum>(level);
+        lineFormatters_[static_cast<std::size_t>(level)] = std::make_unique<spdlog::pattern_formatter>(
+            "[%Y-%m-%d %H:%M:%S.%e] [%n] [" + CapitalLevelName(named) + "] %v", spdlog::pattern_time_type::local, "\n");
+    }
+}
 
 void Formatter::format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t& dest)
 {
-    // The capitalised level is part of the pattern, so each line gets its own formatter.
-    spdlog::pattern_formatter lineFormatter("[%Y-%m-%d %H:%M:%S.%e] [%n] [" + CapitalLevelName(msg.level) + "] %v",
-                                            spdlog::pattern_time_type::local, "\n");
-    spdlog::memory_buf_t formatted;
-    lineFormatter.format(msg, formatted);
-
-    std::string line(formatted.data(), formatted.size());
-    std::erase(line, '\r');
-    std::erase(line, '\n');
-    line.push_back('\n');
-
+    const auto level = std::clamp(static_cast<int>(msg.level), 0, spdlog::level::n_levels - 1);
     dest.clear();
-    dest.append(line.data(), line.data() + line.size());
+    lineFormatters_[static_cast<std::size_t>(level)]->format(msg, dest);
+    // One line whatever the message holds: its line breaks go, and one line feed ends it.
+    char* const end = std::remove_if(dest.begin(), dest.end(), IsLineBreak);
+    dest.resize(static_cast<std::size_t>(end - dest.begin()));
+    dest.push_back('\n');
 }
 
 std::unique_ptr<spdlog::formatter> Formatter::clone() const
