@@ -151,7 +151,7 @@ class Timeline:
         self.unmatched = []  # spawned tracks waiting for their id to appear
         self.present = {}  # mode-S id -> track, in the last frame
         self.first_frame = None
-        self.pending_collision = None  # t of a COLLISION line not yet matched to a track
+        self.pending_collision = None  # a COLLISION line not yet matched to the track it removed
         self.failures = {}
         self.failure_event = None
         self.advisories = []  # (t, kind, edge, mode_s)
