@@ -455,8 +455,8 @@ class Timeline:
             out.append("  t={:7.1f} s  {}".format(t, first))
             out.extend(" " * 32 + line for line in more)
         if any(track is not None for track in self.by_mode_s.values()):
-            out.append("[A00001] and the like: the mode-S id under which the simulator's TCAS saw the aircraft; "
-                       "each spawn takes a new one.")
+            out.append("Ids in brackets, such as [A00001], are the mode-S ids under which the simulator's TCAS "
+                       "saw the aircraft; each spawn takes a new one.")
         return out
 
 

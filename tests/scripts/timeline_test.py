@@ -150,8 +150,8 @@ CASES = [
         r"t=   11\.5 s  RA                 intruder 1 \[A00001\]  5\.0 s after its TA, 10\.0 s before closest "
         r"approach$",
         r"t=   21\.5 s  closest approach   intruder 1 \[A00001\]: 0\.05 nm \(328 ft\) apart, level$",
-        r"^\[A00001\] and the like: the mode-S id under which the simulator's TCAS saw the aircraft; each spawn "
-        r"takes a new one\.$",
+        r"^Ids in brackets, such as \[A00001\], are the mode-S ids under which the simulator's TCAS saw the "
+        r"aircraft; each spawn takes a new one\.$",
         r"^ran 60 frames",
     ], ["-0", "99.0", "999", "77 deg", "run ended"]),
     ("regenerated per intruder", lambda scenario: regenerating_run(), [
