@@ -63,6 +63,12 @@ void FrameTracer::write(double t, const TraceOwn& own, const std::vector<TcasTar
                                  target.position});
     }
     for (const TcasAdvisory& advisory : tcas.advisories()) frame.advisories.push_back({advisory.modeS, advisory.level});
+    for (const InstanceRecord* instance : sim_.objects().liveInstances()) {
+        if (!instance->positioned) continue;  // not drawn before its first position
+        const XPLMDrawInfo_t& p = instance->pose;
+        frame.instances.push_back({instance->object->file.string(), p.x, p.y, p.z, p.heading, p.pitch, p.roll,
+                                   std::vector<double>(instance->values.begin(), instance->values.end())});
+    }
     for (const Traced& traced : datarefs_) frame.datarefs.push_back({traced.name, read(traced)});
     // A line still without its line feed waits for the frame in which it is finished.
     std::size_t start = 0;

@@ -168,7 +168,10 @@ Options
   --trace FILE           JSON Lines, one object a frame: t, own {lat, lon, elev_m,
                          agl_m, psi, hpath, gs_mps, vs_mps, x, y, z}, tcas_alert,
                          targets [{slot, modeS, ssr_mode, lat, lon, ele_m, x, y,
-                         z}], advisories [{modeS, level}], datarefs {NAME: value},
+                         z}], advisories [{modeS, level}], instances [{object,
+                         x, y, z, heading, pitch, roll, values}] (every
+                         positioned object instance: the OBJ8 file, its local
+                         pose and animation values), datarefs {NAME: value},
                          log [the lines Log.txt got in the frame, if any]
   --trace-dataref NAME   add a dataref's value to every trace line (repeatable)
   --without-dataref NAME leave out one of the simulator's datarefs (repeatable)

@@ -60,16 +60,30 @@ void AppendTarget(std::string& out, const TraceTarget& target) {
     AppendLocal(object, target.local);
 }
 
+void AppendNumbers(std::string& out, const std::vector<double>& values) {
+    out += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i != 0) out += ',';
+        AppendJsonNumber(out, values[i]);
+    }
+    out += ']';
+}
+
+void AppendInstance(std::string& out, const TraceInstance& instance) {
+    ObjectWriter object(out);
+    AppendJsonString(object.key("object"), instance.object);
+    AppendLocal(object, Vec3{instance.x, instance.y, instance.z});
+    object.number("heading", instance.heading);
+    object.number("pitch", instance.pitch);
+    object.number("roll", instance.roll);
+    AppendNumbers(object.key("values"), instance.values);
+}
+
 void AppendValue(std::string& out, const TraceValue& value) {
     if (const auto* number = std::get_if<double>(&value)) {
         AppendJsonNumber(out, *number);
     } else if (const auto* array = std::get_if<std::vector<double>>(&value)) {
-        out += '[';
-        for (std::size_t i = 0; i < array->size(); ++i) {
-            if (i != 0) out += ',';
-            AppendJsonNumber(out, (*array)[i]);
-        }
-        out += ']';
+        AppendNumbers(out, *array);
     } else {
         AppendJsonString(out, std::get<std::string>(value));
     }
@@ -106,6 +120,7 @@ std::string TraceLine(const TraceFrame& frame) {
             item.number("modeS", advisory.modeS);
             AppendJsonString(item.key("level"), ToString(advisory.level));
         });
+        AppendArray(object.key("instances"), frame.instances, AppendInstance);
         {
             ObjectWriter datarefs(object.key("datarefs"));
             for (const TraceDataref& dataref : frame.datarefs) AppendValue(datarefs.key(dataref.name), dataref.value);

@@ -27,6 +27,14 @@ struct TraceTarget {
     Vec3 local;
 };
 
+// A drawn object instance: the object's file, its pose and its animation values.
+struct TraceInstance {
+    std::string object;
+    double x = 0.0, y = 0.0, z = 0.0;
+    double heading = 0.0, pitch = 0.0, roll = 0.0;
+    std::vector<double> values;
+};
+
 struct TraceAdvisory {
     int modeS = 0;
     AdvisoryLevel level = AdvisoryLevel::None;  // None is left out of the trace
@@ -44,6 +52,7 @@ struct TraceFrame {
     int tcasAlert = 0;
     std::vector<TraceTarget> targets;
     std::vector<TraceAdvisory> advisories;
+    std::vector<TraceInstance> instances;
     std::vector<TraceDataref> datarefs;  // written in this order
     std::vector<std::string> log;         // the frame's log lines; left out of the trace when none
 };

@@ -65,6 +65,7 @@ TraceFrame SampleFrame() {
     frame.tcasAlert = 1;
     frame.targets = {{1, 0xA00001, 7, 47.13, 8.51, 3100.0, {800.0, 3100.0, -1200.0}}};
     frame.advisories = {{0xA00001, AdvisoryLevel::TA}, {0xA00002, AdvisoryLevel::None}, {0xA00003, AdvisoryLevel::RA}};
+    frame.instances = {{"/x/CSL/A320.obj", 800.0, 3102.3, -1200.0, 270.0, 0.0, -15.5, {0.0, 0.5, 1.0}}};
     frame.datarefs = {{"sim/time/total_running_time_sec", 12.5},
                       {"quorl/config/distance_nm", std::vector<double>{5.0, 6.5}},
                       {"quorl/status/tcas_blocked_by", "Rival \"X\""s}};
@@ -79,6 +80,8 @@ TEST(TraceWriterTest, WritesOneObjectPerFrame) {
               R"("targets":[{"slot":1,"modeS":10485761,"ssr_mode":7,"lat":47.13,"lon":8.51,"ele_m":3100,)"
               R"("x":800,"y":3100,"z":-1200}],)"
               R"("advisories":[{"modeS":10485761,"level":"TA"},{"modeS":10485763,"level":"RA"}],)"
+              R"("instances":[{"object":"/x/CSL/A320.obj","x":800,"y":3102.3,"z":-1200,"heading":270,"pitch":0,)"
+              R"("roll":-15.5,"values":[0,0.5,1]}],)"
               R"("datarefs":{"sim/time/total_running_time_sec":12.5,"quorl/config/distance_nm":[5,6.5],)"
               R"("quorl/status/tcas_blocked_by":"Rival \"X\""},)"
               R"("log":["xpsim: TCAS: TA start modeS=A00001 t=12.50","[INFO] say \"hi\""]})");
@@ -87,7 +90,7 @@ TEST(TraceWriterTest, WritesOneObjectPerFrame) {
 TEST(TraceWriterTest, EmptyFrameHasEveryField) {
     EXPECT_EQ(TraceLine({}),
               R"({"t":0,"own":{"lat":0,"lon":0,"elev_m":0,"agl_m":0,"psi":0,"hpath":0,"gs_mps":0,"vs_mps":0,)"
-              R"("x":0,"y":0,"z":0},"tcas_alert":0,"targets":[],"advisories":[],"datarefs":{}})");
+              R"("x":0,"y":0,"z":0},"tcas_alert":0,"targets":[],"advisories":[],"instances":[],"datarefs":{}})");
 }
 
 TEST(TraceWriterTest, WritesLinesToStreamsAndFiles) {

@@ -90,6 +90,7 @@ EncounterRun FlyEncounter(const EncounterSetup& setup)
     EncounterRun run;
     run.exitCode = result.exitCode;
     run.out = result.out + result.err;
+    run.log = selvara_test::ReadFile(root.logTxt());
     run.frames = ReadTrace(trace);
     run.spawns = SpawnsIn(result.out);
     run.intruderIds = IntruderIds(run.frames);

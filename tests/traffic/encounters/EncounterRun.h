@@ -40,6 +40,7 @@ struct EncounterRun {
 
     int exitCode = -1;
     std::string out;  // xpsim's and the plug-in's console
+    std::string log;  // the run's Log.txt
     std::vector<TracedFrame> frames;
     std::vector<PlannedSpawn> spawns;
     std::vector<int> intruderIds;  // mode-S ids of TA/RA-capable targets, in order of appearance

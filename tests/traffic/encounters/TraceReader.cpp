@@ -208,6 +208,12 @@ TracedFrame FrameOf(const Json& json)
     for (const Json& a : json["advisories"].array()) {
         frame.advisories[static_cast<int>(a["modeS"].number())] = a["level"].text();
     }
+    for (const Json& i : json["instances"].array()) {
+        TracedInstance instance{i["object"].text(),     i["x"].number(),     i["y"].number(),    i["z"].number(),
+                                i["heading"].number(), i["pitch"].number(), i["roll"].number(), {}};
+        for (const Json& value : i["values"].array()) instance.values.push_back(value.number());
+        frame.instances.push_back(std::move(instance));
+    }
     if (const auto* datarefs = std::get_if<JsonObject>(&json["datarefs"].value)) {
         for (const auto& [name, value] : *datarefs) {
             std::vector<double> values;

@@ -1,7 +1,7 @@
 #pragma once
 // Reading xpsim's --trace file (JSON Lines, one object a frame) into the few values the
 // encounter, engine and fighter tests measure with: the own aircraft, the TCAS targets, the
-// advisories and the traced datarefs.
+// advisories, the drawn object instances and the traced datarefs.
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -20,6 +20,13 @@ struct TracedTarget {
     int slot = 0;  // the TCAS slot it is in
 };
 
+struct TracedInstance {
+    std::string object;  // the OBJ8 file
+    double x = 0.0, y = 0.0, z = 0.0;
+    double heading = 0.0, pitch = 0.0, roll = 0.0;
+    std::vector<double> values;  // in the kit's DR_NAMES order
+};
+
 struct TracedFrame {
     double t = 0.0;
     double ownX = 0.0, ownY = 0.0, ownZ = 0.0;
@@ -31,6 +38,7 @@ struct TracedFrame {
     int tcasAlert = 0;
     std::vector<TracedTarget> targets;
     std::map<int, std::string> advisories;  // mode-S id -> "TA" or "RA"
+    std::vector<TracedInstance> instances;
     std::map<std::string, std::vector<double>, std::less<>> datarefs;  // scalars as one element
 
     const TracedTarget* target(int modeS) const;
