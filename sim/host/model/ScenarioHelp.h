@@ -73,7 +73,11 @@ Actions
                             window: closing its OS window); the window is hidden
   screenshot FILE           after this frame's drawing, the whole desktop as PNG:
                             the monitors side by side in OS pixels, popped-out
-                            windows on top
+                            windows on top; while object instances are drawn,
+                            the main monitor shows behind the windows an outside
+                            view from 150 m behind and 15 m above the own
+                            aircraft along its heading (90 degrees wide, level),
+                            every instance's OBJ8 triangles flat-shaded
 
 Command line
   --set NAME=VALUE          as the set action, before the first frame

@@ -20,7 +20,10 @@ Framebuffer& DesktopRenderer::Bind(Surface& surface, int width, int height, Pixe
 }
 
 void DesktopRenderer::bindMonitor(const Monitor& monitor) {
-    Bind(monitors_[monitor.index], monitor.os.width(), monitor.os.height(), kDesktopColour);
+    const Framebuffer& framebuffer = Bind(monitors_[monitor.index], monitor.os.width(), monitor.os.height(), kDesktopColour);
+    if (!scene_ || !sceneWanted_ || monitor.index != 0) return;
+    const Image scene = scene_(monitor.os.width(), monitor.os.height());
+    if (!scene.empty()) framebuffer.draw(scene);
 }
 
 void DesktopRenderer::bindPoppedOut(XPLMWindowID window, int width, int height) {

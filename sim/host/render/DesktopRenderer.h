@@ -8,6 +8,7 @@
 #include "xplm/Windows.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -26,6 +27,12 @@ public:
     DesktopRenderer(const DesktopRenderer&) = delete;
     DesktopRenderer& operator=(const DesktopRenderer&) = delete;
 
+    // What the main monitor shows behind the windows, drawn only in frames that want it
+    // (screenshots); an empty picture leaves the desktop colour.
+    using Scene = std::function<Image(int width, int height)>;
+    void setScene(Scene scene) { scene_ = std::move(scene); }
+    void wantScene(bool wanted) { sceneWanted_ = wanted; }
+
     void bindMonitor(const Monitor& monitor) override;
     void bindPoppedOut(XPLMWindowID window, int width, int height) override;
     void endFrame() override;
@@ -43,6 +50,8 @@ private:
     static Framebuffer& Bind(Surface& surface, int width, int height, Pixel clear);
 
     WindowManager& windows_;
+    Scene scene_;
+    bool sceneWanted_ = false;
     std::map<int, Surface> monitors_;
     std::map<XPLMWindowID, Surface> poppedOut_;
 };

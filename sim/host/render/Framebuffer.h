@@ -19,6 +19,9 @@ public:
     // Binds it for drawing and reading, with the viewport over all of it.
     void bind() const;
     void clear(Pixel colour) const;
+    // Covers all of it with the picture (top row first, of the framebuffer's size), and
+    // leaves it bound for drawing.
+    void draw(const Image& picture) const;
     // The pixels, top row first.
     Image read() const;
 

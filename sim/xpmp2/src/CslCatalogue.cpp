@@ -76,15 +76,18 @@ CslLoadResult CslCatalogue::loadFolder(const fs::path& folder)
     std::vector<FoundPackage> fresh;
     int readable = 0;
     for (const auto& file : files) {
+        fs::path packageFolder = Canonical(file.parent_path());
+        if (loadedFolders.count(packageFolder)) {
+            ++readable;  // read when it was loaded; a rescan leaves it alone
+            continue;
+        }
         std::ifstream in(file);
         if (!in) {
             result.notes.push_back("could not read " + file.string());
             continue;
         }
         ++readable;
-        FoundPackage package{file, Canonical(file.parent_path()), ParseXsbFile(in, file.string())};
-        if (loadedFolders.count(package.folder))
-            continue;
+        FoundPackage package{file, std::move(packageFolder), ParseXsbFile(in, file.string())};
         auto& name = package.parsed.exportName;
         if (name.empty()) {
             name = package.folder.filename().string();
@@ -117,6 +120,10 @@ std::vector<CslModel> CslCatalogue::resolve(const std::string& packageFile, cons
                                             std::vector<std::string>& notes) const
 {
     std::vector<CslModel> models;
+    models.reserve(parsed.models.size());
+    // Many models share an object file: each is looked for once, and a missing one is
+    // reported once, for the first model that names it.
+    std::unordered_map<std::string, bool> present;
     for (const auto& def : parsed.models) {
         const std::string at = packageFile + ":" + std::to_string(def.line) + ": model " + def.name;
         std::string ref = def.objRef;
@@ -128,8 +135,12 @@ std::vector<CslModel> CslCatalogue::resolve(const std::string& packageFile, cons
             continue;
         }
         const fs::path objFile = package->second / fs::path(ref.substr(slash + 1)).lexically_normal();
-        if (!IsRegularFile(objFile)) {
-            notes.push_back(at + " skipped: object file not found: " + objFile.string());
+        const auto [known, first] = present.try_emplace(objFile.string(), false);
+        if (first)
+            known->second = IsRegularFile(objFile);
+        if (!known->second) {
+            if (first)
+                notes.push_back(at + " skipped: object file not found: " + objFile.string());
             continue;
         }
         models.push_back(CslModel{parsed.exportName + "/" + def.name, def.icao, def.airline,
@@ -140,7 +151,7 @@ std::vector<CslModel> CslCatalogue::resolve(const std::string& packageFile, cons
 
 bool CslCatalogue::addModel(CslModel model, std::vector<std::string>& notes)
 {
-    if (findByName(model.name)) {
+    if (!byName.try_emplace(model.name, all.size()).second) {
         notes.push_back("model " + model.name + " defined twice, the later one skipped");
         return false;
     }
@@ -150,13 +161,14 @@ bool CslCatalogue::addModel(CslModel model, std::vector<std::string>& notes)
 
 const CslModel* CslCatalogue::findByName(const std::string& name) const
 {
-    const auto it = std::find_if(all.begin(), all.end(), [&](const CslModel& m) { return m.name == name; });
-    return it == all.end() ? nullptr : &*it;
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : &all[it->second];
 }
 
 void CslCatalogue::clear()
 {
     all.clear();
+    byName.clear();
     loadedFolders.clear();
     packageFolders.clear();
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
 
     // Reads every xsb_aircraft.txt in the folder and up to kSearchDepth levels below it.
     // Errors: the folder does not exist, holds no xsb_aircraft.txt, or none could be read.
-    // A package already loaded (same folder, or same export name) adds nothing and is no error.
+    // A package already loaded (same folder, or same export name) adds nothing and is no error;
+    // a folder loaded before is not read again. Time grows with the number of models.
     CslLoadResult loadFolder(const std::filesystem::path& folder);
 
     const std::vector<CslModel>& models() const { return all; }
@@ -49,6 +51,7 @@ private:
     bool addModel(CslModel model, std::vector<std::string>& notes);
 
     std::vector<CslModel> all;
+    std::unordered_map<std::string, std::size_t> byName;  // index into all
     std::set<std::filesystem::path> loadedFolders;
     std::map<std::string, std::filesystem::path> packageFolders;  // export name -> folder
 };

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "EncounterRun.h"
+#include "render/OutsideView.h"
+#include "render/PngFile.h"
+#include "support/TempXPlaneRoot.h"
 #include "support/TextFiles.h"
 
 namespace {
@@ -152,6 +155,51 @@ TEST(DrawnTrafficRemoval, AnAirportLoadTakesEveryInstanceAway)
         for (const TracedInstance& now : after->instances)
             EXPECT_GT(std::hypot(now.x - old.x, now.z - old.z), 100.0) << "an instance from before the load";
     EXPECT_TRUE(selvara_test::LinesContaining(run.log, "left registered").empty()) << run.log;
+}
+
+bool IsModel(xpsim::Pixel p)
+{
+    // The models are shaded grey; the sky is blue and the ground green.
+    return std::abs(p.r - p.g) < 6 && std::abs(p.g - p.b) < 8 && p.r > 60;
+}
+
+// A screenshot in formation shows the fighter where its hold position puts it: beside the own
+// aircraft, ahead and to the left, level with it; the other side of the picture is empty sky.
+TEST(DrawnTrafficPicture, TheFighterInFormationIsWhereItsHoldPositionSays)
+{
+    selvara_test::TempXPlaneRoot pictures("formation-picture");
+    const std::filesystem::path shot = pictures.path() / "formation.png";
+    encounter_test::EncounterSetup setup = encounter_test::ScenarioSetup("fighter-intercept.txt");
+    setup.seconds = 81.0;
+    setup.scenario = "1 command quorl/fighter/activate\n80 screenshot \"" + shot.string() + "\"\n";
+    setup.traceDatarefs = {"quorl/status/fighter/phase"};
+    const EncounterRun run = encounter_test::FlyEncounter(setup);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const TracedFrame* at = nullptr;
+    for (const TracedFrame& frame : run.frames)
+        if (std::fabs(frame.t - 80.0) < 1e-6) at = &frame;
+    ASSERT_NE(at, nullptr);
+    ASSERT_EQ(at->datarefs.at("quorl/status/fighter/phase").at(0), 1.0) << "holding formation";
+    ASSERT_EQ(at->instances.size(), 1u);
+
+    const xpsim::Image image = xpsim::ReadPng(shot);
+    ASSERT_FALSE(image.empty());
+    const TracedInstance& fighter = at->instances[0];
+    const auto camera = xpsim::OutsideView::FromAircraft({at->ownX, at->ownY, at->ownZ},
+                                                         at->ownPsiDeg);
+    double x = 0, y = 0;
+    ASSERT_TRUE(xpsim::OutsideView::Project(camera, image.width(), image.height(),
+                                            {fighter.x, fighter.y, fighter.z}, x, y));
+    EXPECT_LT(x, image.width() / 2.0 - 200.0) << "to the left";
+    EXPECT_NEAR(y, image.height() / 2.0, 60.0) << "about level with the own aircraft";
+    int model = 0, mirrored = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx) {
+            model += IsModel(image.at(static_cast<int>(x) + dx, static_cast<int>(y) + dy));
+            mirrored += IsModel(image.at(image.width() - static_cast<int>(x) + dx, static_cast<int>(y) + dy));
+        }
+    EXPECT_GT(model, 40) << "the fighter's model at " << x << "," << y;
+    EXPECT_EQ(mirrored, 0);
 }
 
 }  // namespace

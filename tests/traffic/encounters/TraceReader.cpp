@@ -197,6 +197,7 @@ TracedFrame FrameOf(const Json& json)
     frame.ownAglM = own["agl_m"].number();
     frame.ownGsMps = own["gs_mps"].number();
     frame.ownHpathDeg = own["hpath"].number();
+    frame.ownPsiDeg = own["psi"].number();
     frame.tcasAlert = static_cast<int>(json["tcas_alert"].number());
     for (const Json& target : json["targets"].array()) {
         frame.targets.push_back({static_cast<int>(target["modeS"].number()),

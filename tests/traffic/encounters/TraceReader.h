@@ -35,6 +35,7 @@ struct TracedFrame {
     double ownAglM = 0.0;
     double ownGsMps = 0.0;
     double ownHpathDeg = 0.0;
+    double ownPsiDeg = 0.0;
     int tcasAlert = 0;
     std::vector<TracedTarget> targets;
     std::map<int, std::string> advisories;  // mode-S id -> "TA" or "RA"
