@@ -99,12 +99,13 @@ XPLM_API void XPLMGetMouseLocationGlobal(int* outX, int* outY) {
 XPLM_API void XPLMGetWindowGeometry(XPLMWindowID inWindowID, int* outLeft, int* outTop, int* outRight,
                                     int* outBottom) {
     if (const SimWindow* window = Window(inWindowID)) {
-        PutBox(Windows().geometry(*window), outLeft, outTop, outRight, outBottom);
+        PutBox(Windows().reportedGeometry(*window), outLeft, outTop, outRight, outBottom);
     }
 }
 
 XPLM_API void XPLMSetWindowGeometry(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight, int inBottom) {
-    if (SimWindow* window = Window(inWindowID)) Windows().setGeometry(*window, {inLeft, inTop, inRight, inBottom});
+    if (SimWindow* window = Window(inWindowID))
+        Windows().setReportedGeometry(*window, {inLeft, inTop, inRight, inBottom});
 }
 
 XPLM_API void XPLMGetWindowGeometryOS(XPLMWindowID inWindowID, int* outLeft, int* outTop, int* outRight,

@@ -47,6 +47,7 @@ struct WindowInfo {
     PluginId owner = kXPlaneId;
     std::string title;
     Box geometry;  // global; for a popped-out window its OS geometry in global units
+    Box reported;  // as XPLMGetWindowGeometry reports it: a popped-out one's own coordinates
     Box os;
     bool visible = false;
     bool poppedOut = false;

@@ -13,6 +13,8 @@ namespace xpsim {
 inline constexpr int kTitleBarHeight = 24;
 inline constexpr int kFrameBorder = 4;
 inline constexpr int kCloseBoxSize = 16;
+// Between the desktop's right edge and the own coordinates of popped-out windows.
+inline constexpr int kPoppedOutGap = 1000;
 
 // An XPLMWindowID points at one of these; destroyed windows stay allocated, marked dead,
 // so that an old handle is recognised instead of read as garbage.
@@ -66,8 +68,16 @@ struct WindowManager::Impl {
     explicit Impl(PluginRegistry& registry) : plugins(registry) {}
 
     SimWindow* live(const void* handle) const;
-    // Global geometry, whether in the simulator or popped out.
+    // Global geometry, whether in the simulator or popped out: where the window lies on
+    // the monitors, so where the user's mouse finds it.
     Box geometry(const SimWindow& window) const;
+    // As X-Plane reports it to plug-ins (XPLMGetWindowGeometry, the mouse in the callbacks):
+    // a popped-out window in coordinates of its own, to the right of the desktop's global
+    // bounds; any other window in global units.
+    Box reportedGeometry(const SimWindow& window) const;
+    void setReportedGeometry(SimWindow& window, const Box& reported);
+    // How far a popped-out window's own coordinates lie from the global ones.
+    int ownOffsetX(const SimWindow& window) const;
     Box osGeometry(const SimWindow& window) const;
     void setGeometry(SimWindow& window, const Box& global);
     void setOSGeometry(SimWindow& window, const Box& os);

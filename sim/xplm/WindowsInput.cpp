@@ -1,6 +1,7 @@
 // The mouse and the keyboard, delivered to windows as X-Plane does: presses to the
 // front-most window that takes them, drags and the release to that window, X-Plane's own
-// frame handled by the simulator, keys to the focused window between the sniffers.
+// frame handled by the simulator, keys to the focused window between the sniffers. A
+// popped-out window hears the mouse in its own coordinates, as its geometry is reported.
 #include "WindowsImpl.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ int WindowManager::Impl::sendClick(SimWindow& w, MouseButton button, XPLMMouseSt
         button == MouseButton::Left ? w.params.handleMouseClickFunc : w.params.handleRightClickFunc;
     if (handler == nullptr) return 0;
     PluginScope scope(plugins, w.owner);
-    return handler(&w, mouseX, mouseY, status, w.params.refcon);
+    return handler(&w, mouseX + ownOffsetX(w), mouseY, status, w.params.refcon);
 }
 
 void WindowManager::Impl::press(MouseButton button) {
@@ -123,7 +124,7 @@ void WindowManager::Impl::askCursor() {
         if (!geometry(*w).contains(mouseX, mouseY)) return;  // over X-Plane's frame
         if (w->params.handleCursorFunc == nullptr) return;
         PluginScope scope(plugins, w->owner);
-        cursor = w->params.handleCursorFunc(w, mouseX, mouseY, w->params.refcon);
+        cursor = w->params.handleCursorFunc(w, mouseX + ownOffsetX(*w), mouseY, w->params.refcon);
         return;
     }
 }
@@ -134,7 +135,8 @@ void WindowManager::Impl::wheel(int clicks, int axis) {
         if (!geometry(*w).contains(mouseX, mouseY)) return;
         if (w->params.handleMouseWheelFunc == nullptr) continue;
         PluginScope scope(plugins, w->owner);
-        if (w->params.handleMouseWheelFunc(w, mouseX, mouseY, axis, clicks, w->params.refcon) != 0) return;
+        if (w->params.handleMouseWheelFunc(w, mouseX + ownOffsetX(*w), mouseY, axis, clicks, w->params.refcon) != 0)
+            return;
     }
 }
 

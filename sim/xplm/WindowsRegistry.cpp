@@ -29,6 +29,23 @@ SimWindow* WindowManager::Impl::live(const void* handle) const {
 
 Box WindowManager::Impl::geometry(const SimWindow& w) const { return w.poppedOut() ? display.toGlobal(w.os) : w.global; }
 
+int WindowManager::Impl::ownOffsetX(const SimWindow& w) const {
+    if (!w.poppedOut()) return 0;
+    const Box desktop = display.desktopGlobal();
+    return desktop.width() + kPoppedOutGap;
+}
+
+Box WindowManager::Impl::reportedGeometry(const SimWindow& w) const {
+    const Box g = geometry(w);
+    const int dx = ownOffsetX(w);
+    return {g.left + dx, g.top, g.right + dx, g.bottom};
+}
+
+void WindowManager::Impl::setReportedGeometry(SimWindow& w, const Box& reported) {
+    const int dx = ownOffsetX(w);
+    setGeometry(w, {reported.left - dx, reported.top, reported.right - dx, reported.bottom});
+}
+
 Box WindowManager::Impl::osGeometry(const SimWindow& w) const { return w.poppedOut() ? w.os : display.toOS(w.global); }
 
 void WindowManager::Impl::setGeometry(SimWindow& w, const Box& global) {
@@ -196,6 +213,7 @@ std::optional<WindowInfo> WindowManager::info(XPLMWindowID id) const {
     info.owner = w->owner;
     info.title = w->title;
     info.geometry = impl_->geometry(*w);
+    info.reported = impl_->reportedGeometry(*w);
     info.os = impl_->osGeometry(*w);
     info.visible = w->visible;
     info.poppedOut = w->poppedOut();

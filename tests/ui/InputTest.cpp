@@ -4,6 +4,10 @@
 
 #include "imgui.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace ui_test {
 namespace {
 
@@ -78,6 +82,59 @@ TEST_F(InputTest, CtrlAWithTheControlFlagSelectsAllText) {
     type("x");
     EXPECT_STREQ(probe.text, "x");
 }
+
+// Editing in a text field as a user does: arrows, Home and End, Delete, with Shift, Alt and
+// Ctrl held as X-Plane reports them (flags on the key's own events).
+struct EditKey {
+    int virtualKey;
+    unsigned mods;
+    int times;
+};
+
+struct EditCase {
+    const char* name;
+    const char* typed;
+    std::vector<EditKey> keys;
+    const char* thenTyped;
+    const char* text;  // the field afterwards
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << "'" << c.typed << "' edited to '" << c.text << "'"; }
+
+class TextEditingTest : public InputTest, public testing::WithParamInterface<EditCase> {};
+
+TEST_P(TextEditingTest, ArrowsAndModifiersMoveSelectAndEdit) {
+    const EditCase& c = GetParam();
+    clickAt(Centre(display(), probe.field));
+    type(c.typed);
+    for (const EditKey& key : c.keys) {
+        for (int i = 0; i < key.times; ++i) press(key.virtualKey, 0, key.mods);
+    }
+    type(c.thenTyped);
+    EXPECT_STREQ(probe.text, c.text);
+}
+
+constexpr unsigned kShift = xpsim::kModShift;
+constexpr unsigned kAlt = xpsim::kModAlt;
+constexpr unsigned kCtrl = xpsim::kModCtrl;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TextEditingTest,
+    testing::Values(
+        EditCase{"LeftTwice", "abcd", {{XPLM_VK_LEFT, 0, 2}}, "X", "abXcd"},
+        EditCase{"HomeThenRight", "abcd", {{XPLM_VK_HOME, 0, 1}, {XPLM_VK_RIGHT, 0, 1}}, "X", "aXbcd"},
+        EditCase{"ShiftLeftSelectsBackwards", "abcd", {{XPLM_VK_LEFT, kShift, 2}}, "X", "abX"},
+        EditCase{"ShiftRightSelectsForwards", "abcd", {{XPLM_VK_HOME, 0, 1}, {XPLM_VK_RIGHT, kShift, 3}}, "X",
+                 "Xd"},
+        EditCase{"ShiftEndThenDelete", "abcd", {{XPLM_VK_LEFT, 0, 3}, {XPLM_VK_END, kShift, 1}, {XPLM_VK_DELETE, 0, 1}},
+                 "", "a"},
+        EditCase{"AltLeftOnlyMoves", "abcd", {{XPLM_VK_LEFT, kAlt, 1}}, "X", "abcXd"},
+        EditCase{"CtrlLeftJumpsAWord", "ab cd", {{XPLM_VK_LEFT, kCtrl, 1}}, "X", "ab Xcd"},
+        EditCase{"CtrlAThenLeftGoesToTheStart", "abcd", {{XPLM_VK_A, kCtrl, 1}, {XPLM_VK_LEFT, 0, 1}}, "X",
+                 "Xabcd"},
+        EditCase{"CtrlAThenShiftLeftKeepsAllButTheLast", "abcd", {{XPLM_VK_END, 0, 1}, {XPLM_VK_A, kCtrl, 1},
+                 {XPLM_VK_RIGHT, 0, 1}, {XPLM_VK_LEFT, kShift, 1}}, "X", "abcX"}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(InputTest, CharacterAbove127ArrivesAsItsLatin1Letter) {
     clickAt(Centre(display(), probe.field));
@@ -212,6 +269,34 @@ TEST_F(InputTest, MouseAtAPoppedOutWindowsTopLeftCornerIsImGuisOrigin) {
     frame();
     EXPECT_FLOAT_EQ(probe.mousePos.x, 0.0f);
     EXPECT_FLOAT_EQ(probe.mousePos.y, 0.0f);
+}
+
+// Popped out, X-Plane reports the mouse in the window's own coordinates (outside the
+// desktop's global bounds); ImGui must see it from the window's top-left corner, y down,
+// wherever the user points, and a click and typing land where they are aimed.
+TEST_F(InputTest, PoppedOutWindowTakesClicksAndTypingAtThePointsAimedAt) {
+    XPLMWindowID w = windowOf(ProbePanel::kName);
+    windows().popOut(w);
+    frame(3);
+    const xpsim::Box g = windows().info(w)->geometry;
+    const auto at = [&](ImVec2 p) { return GlobalPoint{g.left + int(std::floor(p.x)), g.top - int(std::floor(p.y))}; };
+    const ImVec2 centres[] = {{(probe.button.min.x + probe.button.max.x) / 2, (probe.button.min.y + probe.button.max.y) / 2},
+                              {(probe.field.min.x + probe.field.max.x) / 2, (probe.field.min.y + probe.field.max.y) / 2}};
+    const ImVec2 points[] = {{3, 3}, {395, 12}, {17, 290}, {250, 150}, centres[0], centres[1]};
+    for (const ImVec2& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        const GlobalPoint global = at(p);
+        act(MouseMoveAction{global.x, global.y});
+        frame(2);
+        EXPECT_NEAR(probe.mousePos.x, std::floor(p.x), 0.01f);
+        EXPECT_NEAR(probe.mousePos.y, std::floor(p.y), 0.01f);
+    }
+    clickAt(at(centres[0]));
+    EXPECT_EQ(probe.presses, 1);
+    clickAt(at(centres[1]));
+    type("popped");
+    EXPECT_STREQ(probe.text, "popped");
+    EXPECT_EQ(logLines("DIAG HandleKeyEvent: poppedOut=1 virtual_key=80 ").size(), 6u) << "three p, each pressed and released";
 }
 
 }  // namespace

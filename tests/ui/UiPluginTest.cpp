@@ -118,6 +118,29 @@ TEST_F(UiPluginTest, PoppedOutWindowOnAScaledDisplayIsDrawnIntoItsOSWindow) {
     EXPECT_TRUE(Near(image.at(150 + 35, 120 + 95), 22, 23, 25));
 }
 
+// The same clicks and typing in the popped-out window on a scaled display: global 100..500 x
+// 340..640, so the button's centre at (180, 560) and the text field's at (220, 507); X-Plane
+// reports them in the window's own coordinates.
+TEST_F(UiPluginTest, PoppedOutWindowTakesClicksAndTypingFromTheScenario) {
+    const auto result = run(std::string("0.3 popout ") + kWindow + R"(
+0.5 mouse_move 180 560
+0.6 click 180 560
+1.0 mouse_move 220 507
+1.1 click 220 507
+1.3 type "Out"
+2.0 key LEFT mods=shift
+2.1 type "T"
+2.5 key RETURN
+)",
+                            {"--seconds", "3", "--monitors", "2x1920x1080@1.5"});
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    EXPECT_EQ(count("UiTest: pressed"), 1u);
+    EXPECT_EQ(count("[INFO] UiTest: text 'OuT'"), 1u) << log;
+    EXPECT_EQ(count("DIAG HandleKeyEvent: poppedOut=1 virtual_key=79 losing_focus=0 hasKeyboardFocus=1 "
+                    "WantCaptureKeyboard=1"),
+              2u);
+}
+
 TEST_F(UiPluginTest, LayerFlightLoopWithAWindowOpenCostsWellUnderAMillisecondAndAllocatesNothing) {
     const auto result = run("0.5 mouse_move 180 920\n", {"--seconds", "20", "--bench"});
     ASSERT_EQ(result.exitCode, 0) << result.err << result.out;

@@ -68,7 +68,11 @@ Actions
   type "TEXT"               one key press per character and frame, printable
                             ASCII on a US layout (shift where the character needs)
   popout TITLE              X-Plane pops the window with that title out into an
-                            OS window of its size in pixels
+                            OS window of its size in pixels; as X-Plane does,
+                            its geometry and the mouse over it are then reported
+                            to plug-ins in the window's own coordinates, right
+                            of the desktop's global bounds (mouse actions still
+                            aim at its place on the desktop)
   close TITLE               a click on the window's close box (for a popped-out
                             window: closing its OS window); the window is hidden
   screenshot FILE           after this frame's drawing, the whole desktop as PNG:

@@ -241,13 +241,58 @@ TEST_F(WindowTest, PoppedOutWindowTakesPressesAtItsGlobalPlaceBeforeTheSimulator
     XPLMWindowID w = create(out, {600, 900, 800, 700});
     windows().popOut(w);
     {
+        // In its own coordinates, 960 + 1000 right of the global ones: over the other one.
         auto scope = sim().asPlugin(plugin);
-        XPLMSetWindowGeometry(w, 150, 450, 350, 350);  // over the other one
+        XPLMSetWindowGeometry(w, 2110, 450, 2310, 350);
     }
+    EXPECT_EQ(info(w).geometry, (Box{150, 450, 350, 350}));
     Click(windows(), 150, 450);
     ASSERT_EQ(out.only("click").size(), 2u);
-    EXPECT_EQ(out.only("click")[0].x, 150);
+    EXPECT_EQ(out.only("click")[0].x, 2110);
     EXPECT_TRUE(inSim.only("click").empty());
+}
+
+// X-Plane tells a popped-out window about the mouse in the window's own coordinates, which
+// lie outside the desktop's global bounds, the same ones its geometry is reported in.
+TEST_F(WindowTest, PoppedOutWindowHearsTheMouseInItsOwnCoordinatesOutsideTheDesktop) {
+    windows().setDisplay(xpsim::Display::Parse("2x1920x1080@1.5"));
+    Recorder r;
+    XPLMWindowID w = create(r, {100, 640, 500, 340});
+    windows().popOut(w);
+    const Box global = info(w).geometry;
+    Box own;
+    {
+        auto scope = sim().asPlugin(plugin);
+        XPLMGetWindowGeometry(w, &own.left, &own.top, &own.right, &own.bottom);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        XPLMGetScreenBoundsGlobal(&left, &top, &right, &bottom);
+        EXPECT_GT(own.left, right) << "outside the desktop";
+    }
+    EXPECT_EQ(own, info(w).reported);
+    EXPECT_EQ(own.width(), global.width());
+    EXPECT_EQ(own.height(), global.height());
+    // Points in the window, as offsets from its top-left corner: every callback hears the
+    // same offsets from its reported corner.
+    const std::pair<int, int> points[] = {{0, 0}, {37, 12}, {399, 299}, {200, 150}};
+    for (const auto& [dx, dy] : points) {
+        SCOPED_TRACE(testing::Message() << dx << "," << dy);
+        r.events.clear();
+        windows().moveMouse(global.left + dx, global.top - dy);
+        windows().scrollWheel(1, 0);
+        Click(windows(), global.left + dx, global.top - dy);
+        Click(windows(), global.left + dx, global.top - dy, MouseButton::Right);
+        ASSERT_FALSE(r.events.empty());
+        for (const auto& event : r.events) {
+            if (event.what == "key" || event.what == "draw") continue;
+            SCOPED_TRACE(event.what);
+            EXPECT_EQ(event.x - own.left, dx);
+            EXPECT_EQ(own.top - event.y, dy);
+        }
+        EXPECT_FALSE(r.only("cursor").empty());
+        EXPECT_EQ(r.only("wheel").size(), 1u);
+        EXPECT_EQ(r.only("click").size(), 2u);
+        EXPECT_EQ(r.only("right").size(), 2u);
+    }
 }
 
 }  // namespace

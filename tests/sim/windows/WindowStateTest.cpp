@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{xplm_WindowCenterOnMonitor, -1, {400, 450, 600, 350}},
                       ModeCase{xplm_WindowFullScreenOnMonitor, 1, {1000, 800, 2000, 0}},
                       ModeCase{xplm_WindowFullScreenOnAllMonitors, -1, {0, 800, 2000, 0}},
-                      ModeCase{xplm_WindowPopOut, -1, {10, 500, 210, 400}}),
+                      // Reported in its own coordinates, right of the 2000-wide desktop.
+                      ModeCase{xplm_WindowPopOut, -1, {3010, 500, 3210, 400}}),
     [](const auto& param) {
         const ModeCase& c = param.param;
         return ModeName(c.mode) + (c.monitor < 0 ? std::string() : "_" + std::to_string(c.monitor));
@@ -68,9 +69,15 @@ TEST_F(WindowTest, PoppedOutWindowKeepsItsPlaceInOSPixelsAndComesBack) {
     auto scope = sim().asPlugin(plugin);
     EXPECT_EQ(XPLMWindowIsPoppedOut(w), 1);
     EXPECT_EQ(info(w).os, (Box{200, 1000, 800, 600}));
-    // The OS window is resized: its global geometry follows at the scale.
+    // The OS window is resized: its global geometry follows at the scale, and X-Plane
+    // reports it in the window's own coordinates, right of the 960-wide desktop.
     XPLMSetWindowGeometryOS(w, 200, 1000, 1000, 500);
-    EXPECT_EQ(Geometry(w), (Box{100, 500, 500, 250}));
+    EXPECT_EQ(info(w).geometry, (Box{100, 500, 500, 250}));
+    EXPECT_EQ(Geometry(w), (Box{2060, 500, 2460, 250}));
+    // Set in those coordinates, it moves on the monitors.
+    XPLMSetWindowGeometry(w, 2070, 500, 2470, 250);
+    EXPECT_EQ(info(w).geometry, (Box{110, 500, 510, 250}));
+    XPLMSetWindowGeometry(w, 2060, 500, 2460, 250);
     XPLMSetWindowPositioningMode(w, xplm_WindowPositionFree, -1);
     EXPECT_EQ(XPLMWindowIsPoppedOut(w), 0);
     EXPECT_EQ(Geometry(w), (Box{100, 500, 500, 250}));
