@@ -1,5 +1,7 @@
 #include "StatusWidgets.h"
 
+#include "DataRefText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -101,25 +103,6 @@ void CentredCell(const char* text, const ImVec4& colour)
     if (free > 0.0f) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + free * 0.5f);
     ImGui::TextColored(colour, "%s", text);
 }
-
-// The text a string dataref holds, read without allocating while it fits the buffer.
-class DataRefText {
-public:
-    explicit DataRefText(const DataRef<std::string>& binding)
-    {
-        if (binding.size() < sizeof buffer_) {
-            binding.read(buffer_, sizeof buffer_);
-        } else {
-            long_ = binding.get();
-        }
-    }
-    const char* c_str() const { return long_.empty() ? buffer_ : long_.c_str(); }
-    bool empty() const { return c_str()[0] == '\0'; }
-
-private:
-    char buffer_[64] = {};
-    std::string long_;
-};
 
 }  // namespace
 
