@@ -16,6 +16,7 @@ constexpr ImU32 kRegionRed = 0x6E24248C;
 constexpr float kDialSize = 160.0f;
 constexpr float kDialRadius = 80.0f;
 constexpr int kRingDashes = 24;
+constexpr int kMaxRings = 64;
 constexpr float kAltitudeSliderWidth = 40.0f;
 constexpr float kAltitudeLimitFt = 1000.0f;
 constexpr float kAltitudeStepFt = 50.0f;
@@ -82,10 +83,12 @@ void DrawRegion(ImVec2 centre, std::span<const float> region, float maxDistance)
 
 void DrawRings(ImVec2 centre, float minDistance, float maxDistance, float ringStep)
 {
-    if (!(ringStep > 0.0f) || !(maxDistance > 0.0f)) return;
+    // A step too fine to tell the rings apart draws none (and never loops for long).
+    if (!(ringStep > 0.0f) || !(maxDistance > 0.0f) || !(maxDistance / ringStep <= float(kMaxRings))) return;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImU32 colour = ImGui::GetColorU32(ImGuiCol_TextDisabled);
-    for (float ring = ringStep; ring < maxDistance; ring += ringStep) {
+    for (int step = 1; float(step) * ringStep < maxDistance; ++step) {
+        const float ring = float(step) * ringStep;
         if (!(ring > minDistance)) continue;
         const float radius = ring / maxDistance * kDialRadius;
         for (int dash = 0; dash < kRingDashes; ++dash) {

@@ -159,6 +159,17 @@ TEST_F(StatusWidgetsTest, PolarDialShadesTheRegionAndReddensTheNeedleOnlyWhenAsk
     EXPECT_FALSE(ui.drewColour(kRegionRed));
 }
 
+TEST_F(StatusWidgetsTest, PolarDialDrawsItsRingsAndNoneForAStepTooFine)
+{
+    float direction = 0.0f;
+    float distance = 0.0f;
+    const ImU32 ring = StyleColour(ImGuiCol_TextDisabled);
+    ui.frame([&] { PolarDial("##dial", &direction, &distance, false, {}, 0.0f, 1000.0f, 200.0f); });
+    EXPECT_TRUE(ui.drewColour(ring));
+    ui.frame([&] { PolarDial("##dial", &direction, &distance, false, {}, 0.0f, 1000.0f, 1e-30f); });
+    EXPECT_FALSE(ui.drewColour(ring));
+}
+
 struct AltitudeCase {
     const char* name;
     float share;  // of the height from the top
