@@ -19,7 +19,7 @@ setup:
 	@bash scripts/fetch-sources.sh $(BUILD)/deps
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DSELVARA_XPLANE_ROOT=$(abspath $(XPLANE)) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DSELVARA_XPLANE_ROOT=$(abspath $(XPLANE)) -DSELVARA_JOBS=$(JOBS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -7,6 +7,9 @@ if(NOT SELVARA_WINDOWS)
 endif()
 
 include(ExternalProject)
+# The Windows build runs its own Ninja beside the Linux one; this bounds its parallel jobs.
+cmake_host_system_information(RESULT _cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(SELVARA_JOBS ${_cores} CACHE STRING "Parallel jobs of the Windows leg's build")
 set(SELVARA_WINDOWS_BUILD_DIR ${CMAKE_BINARY_DIR}/windows CACHE INTERNAL "")
 set(SELVARA_WINDOWS_PLUGIN ${SELVARA_WINDOWS_BUILD_DIR}/plugin/win_x64/Selvara.xpl CACHE INTERNAL "")
 set(SELVARA_WINDOWS_XPSIM ${SELVARA_WINDOWS_BUILD_DIR}/bin/xpsim.exe CACHE INTERNAL "")
@@ -22,6 +25,7 @@ ExternalProject_Add(selvara_windows
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/MingwToolchain.cmake
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DSELVARA_DEPS_DIR=${SELVARA_DEPS_DIR}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> -j ${SELVARA_JOBS}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${SELVARA_WINDOWS_PLUGIN} ${SELVARA_WINDOWS_XPSIM} ${SELVARA_WINDOWS_XPLM}
