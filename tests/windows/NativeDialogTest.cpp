@@ -1,0 +1,98 @@
+// The Windows folder and file dialogs shown for real under Wine on a virtual X display: the
+// Windows test program opens the dialog at a start folder written with '/', and the test
+// confirms or cancels it with keys through xdotool, as a user would.
+#include "XvfbDisplay.h"
+#include "support/XpsimRun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using selvara_test::RunProgram;
+using selvara_test::RunResult;
+
+struct DialogCase {
+    const char* name;
+    const char* kind;   // "folder" or "file"
+    const char* title;  // the dialog window's title
+    std::vector<std::vector<std::string>> keys;  // xdotool commands, in order
+    const char* extension;
+    const char* picked;  // relative to the start folder; nullptr: nothing picked
+};
+
+void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.kind << " dialog, case " << c.name; }
+
+class NativeDialog : public testing::TestWithParam<DialogCase> {
+protected:
+    RunResult xdotool(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"DISPLAY=" + display.name(), "/usr/bin/xdotool"});
+        return RunProgram("/usr/bin/env", args, std::chrono::seconds(30));
+    }
+
+    // The dialog's window once it is shown, or "" when it did not come within a minute.
+    std::string waitForDialog(const std::string& title) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const RunResult found = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+            if (found.exitCode == 0 && !found.out.empty()) return found.out.substr(0, found.out.find('\n'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return {};
+    }
+
+    windows_test::XvfbDisplay display;
+};
+
+TEST_P(NativeDialog, GivesBackThePickedPathWithForwardSlashes) {
+    const DialogCase& c = GetParam();
+    // Inside the prefix's drive C:, which Wine's dialogs browse without complaint. No folder
+    // name there may begin with another's: Wine's folder dialog then stops at the shorter one.
+    const std::string folderName = std::string(c.kind) + c.name + ".selvara";
+    const fs::path onLinux = fs::path(SELVARA_WINE_PREFIX) / "drive_c" / folderName / "start folder";
+    fs::remove_all(onLinux.parent_path());
+    fs::create_directories(onLinux / "CSL one");
+    std::ofstream(onLinux / "models.txt") << "ICAO A320\n";
+    const std::string start = "C:/" + folderName + "/start folder";
+    const std::string expected = c.picked == nullptr ? "" : start + (*c.picked ? "/" : "") + c.picked;
+
+    auto dialog = std::async(std::launch::async, [&] {
+        return RunProgram("/usr/bin/env",
+                          {"DISPLAY=" + display.name(), std::string("SELVARA_PICK_KIND=") + c.kind,
+                           "SELVARA_PICK_START=" + start, std::string("SELVARA_PICK_EXTENSION=") + c.extension,
+                           "SELVARA_PICK_EXPECTED=" + expected, SELVARA_WINE_RUN, SELVARA_WINE_PREFIX,
+                           SELVARA_WINDOWS_DESKTOP_TESTS, "--gtest_filter=NativeDialog.*"},
+                          std::chrono::seconds(120));
+    });
+    const std::string window = waitForDialog(c.title);
+    EXPECT_FALSE(window.empty()) << "no dialog titled " << c.title;
+    if (!window.empty()) {
+        EXPECT_EQ(xdotool({"windowfocus", "--sync", window}).exitCode, 0);
+        for (const auto& command : c.keys) EXPECT_EQ(xdotool(command).exitCode, 0);
+    }
+    const RunResult result = dialog.get();
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("[  PASSED  ] 1 test"), std::string::npos) << result.out;
+    fs::remove_all(onLinux.parent_path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, NativeDialog,
+    testing::Values(
+        DialogCase{"ConfirmedAtTheStartFolder", "folder", "Browse for Folder", {{"key", "Return"}}, "", ""},
+        DialogCase{"Cancelled", "folder", "Browse for Folder", {{"key", "Escape"}}, "", nullptr},
+        DialogCase{"FileTypedInTheStartFolder", "file", "Open",
+                   {{"type", "--delay", "20", "models.txt"}, {"key", "Return"}}, "txt", "models.txt"},
+        DialogCase{"FileCancelled", "file", "Open", {{"key", "Escape"}}, "", nullptr}),
+    [](const testing::TestParamInfo<DialogCase>& test) { return std::string(test.param.kind) + test.param.name; });
+
+}  // namespace
