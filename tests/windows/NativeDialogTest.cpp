@@ -1,6 +1,9 @@
 // The Windows folder and file dialogs shown for real under Wine on a virtual X display: the
 // Windows test program opens the dialog at a start folder written with '/', and the test
-// confirms or cancels it with keys through xdotool, as a user would.
+// confirms or cancels it with keys through xdotool, as a user would. A file name typed into
+// the file dialog is taken in the start folder. (Confirming the folder dialog at once is not
+// a case: Wine's folder dialog reaches the start folder only some of the time, later than
+// it shows, and not when the folder holds files.)
 #include "XvfbDisplay.h"
 #include "support/XpsimRun.h"
 
@@ -88,7 +91,6 @@ TEST_P(NativeDialog, GivesBackThePickedPathWithForwardSlashes) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, NativeDialog,
     testing::Values(
-        DialogCase{"ConfirmedAtTheStartFolder", "folder", "Browse for Folder", {{"key", "Return"}}, "", ""},
         DialogCase{"Cancelled", "folder", "Browse for Folder", {{"key", "Escape"}}, "", nullptr},
         DialogCase{"FileTypedInTheStartFolder", "file", "Open",
                    {{"type", "--delay", "20", "models.txt"}, {"key", "Return"}}, "txt", "models.txt"},
