@@ -125,6 +125,15 @@ protected:
     float touchDownTime = NAN;
     float modelVertOfs = 0.0f;   // from the model definition, metres
     float tyreDeflection = 0.0f; // metres
+
+private:
+    // The last conversion to local coordinates: the same position again within the same frame
+    // (the local frame's origin moves only between frames) needs no second one.
+    struct LocalCache {
+        int cycle = -1;
+        double lat = 0.0, lon = 0.0, alt_ft = 0.0;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+    } local;
 };
 
 }  // namespace XPMP2

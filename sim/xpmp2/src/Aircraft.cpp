@@ -4,6 +4,7 @@
 #include "AnimationDataRefs.h"
 #include "Kit.h"
 #include "XPLMGraphics.h"
+#include "XPLMProcessing.h"
 
 namespace XPMP2 {
 
@@ -36,11 +37,15 @@ void Aircraft::SetLocation(double inLat, double inLon, double inAlt_ft)
     lat = inLat;
     lon = inLon;
     alt_ft = inAlt_ft;
-    double x = 0.0, y = 0.0, z = 0.0;
-    XPLMWorldToLocal(lat, lon, alt_ft * kMetresPerFoot, &x, &y, &z);
-    drawInfo.x = static_cast<float>(x);
-    drawInfo.y = static_cast<float>(y);
-    drawInfo.z = static_cast<float>(z);
+    const int cycle = XPLMGetCycleNumber();
+    if (cycle != local.cycle || lat != local.lat || lon != local.lon || alt_ft != local.alt_ft) {
+        double x = 0.0, y = 0.0, z = 0.0;
+        XPLMWorldToLocal(lat, lon, alt_ft * kMetresPerFoot, &x, &y, &z);
+        local = {cycle, lat, lon, alt_ft, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+    }
+    drawInfo.x = local.x;
+    drawInfo.y = local.y;
+    drawInfo.z = local.z;
 }
 
 void Aircraft::GetLocation(double& outLat, double& outLon, double& outAlt_ft) const

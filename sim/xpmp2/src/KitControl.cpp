@@ -113,17 +113,16 @@ void Kit::frame(float elapsed, int counter)
     loopRanCycle = XPLMGetCycleNumber();
 }
 
-// Staged for the kit's pass of this frame when that is still to come, else written now.
+// Left to the kit's pass of this frame when that is still to come (it reports every aircraft
+// after its FrameUpdate), else written now.
 void Kit::updateNow(Aircraft& aircraft)
 {
     Entry* entry = entryOf(aircraft);
-    if (!entry)
+    if (!entry || !inControl || loopRunsLaterThisCycle())
         return;
     sample(*entry);
-    if (!inControl)
-        return;
     report(*entry);
-    if (!loopRunsLaterThisCycle() && entry->slot > 0)
+    if (entry->slot > 0)
         targets.writeSlot(entry->slot);
 }
 
