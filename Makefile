@@ -38,5 +38,9 @@ demo: demo-build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
+# The README's pictures, made anew in docs/ (scripts/screenshots.sh).
+screenshots: build
+	@bash scripts/screenshots.sh $(BUILD) $(XPLANE)
+
 clean:
 	rm -rf $(BUILD)

@@ -64,6 +64,26 @@ TEST(Obj8FileTest, ReadsPublishedShapesWithEitherLineEnd) {
     }
 }
 
+// Published models run to hundreds of kilobytes.
+TEST(Obj8FileTest, ReadsALargeObject) {
+    constexpr int kQuads = 5000;
+    std::string text = "A\r\n800\r\nOBJ\r\nTEXTURE big.dds\r\nPOINT_COUNTS " + std::to_string(kQuads * 4) + " 0 0 " +
+                       std::to_string(kQuads * 6) + "\r\n";
+    for (int q = 0; q < kQuads; ++q)
+        for (int v = 0; v < 4; ++v)
+            text += "VT " + std::to_string(q) + " " + std::to_string(v & 1) + " " + std::to_string(v >> 1) +
+                    " 0 1 0 0.5 0.5\r\n";
+    for (int q = 0; q < kQuads; ++q) {
+        const int b = q * 4;
+        for (int i : {b, b + 1, b + 2, b, b + 2, b + 3}) text += "IDX " + std::to_string(i) + "\r\n";
+    }
+    text += "ATTR_hard\r\nTRIS 0 " + std::to_string(kQuads * 6) + "\r\n";
+    ASSERT_GT(text.size(), 300000u);
+    const Obj8Result read = Parse(text);
+    ASSERT_TRUE(read.mesh.has_value()) << read.error;
+    EXPECT_EQ(read.mesh->triangleCorners().size(), static_cast<std::size_t>(kQuads * 6));
+}
+
 TEST(Obj8FileTest, RefusesWhatXPlaneWouldNotLoad) {
     const auto replace = [](std::string text, const std::string& from, const std::string& to) {
         return text.replace(text.find(from), from.size(), to);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CslFixture.h"
 
 namespace {
@@ -76,11 +78,17 @@ TEST_F(CslCatalogueTest, FolderErrors)
 
 TEST_F(CslCatalogueTest, ModelWithMissingObjectIsSkippedOthersStay)
 {
-    WritePackage(dir.path() / "p", XsbText("P", {{"Here", "E190"}, {"Gone", "F16"}}), {"E190.obj"});
+    // Liveries often share an object: a missing one is reported once, with the package and path.
+    WritePackage(dir.path() / "p",
+                 XsbText("P", {{"Here", "E190"}, {"Gone", "F16"}, {"AlsoGone", "F16", "USAF"}, {"There", "E190", "KLM"}}),
+                 {"E190.obj"});
     const auto result = catalogue.loadFolder(dir.path());
     EXPECT_EQ(result.error, "");
-    EXPECT_EQ(names(), std::vector<std::string>{"P/Here"});
-    EXPECT_TRUE(AnyHas(result.notes, "model Gone skipped: object file not found"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"P/Here", "P/There"}));
+    const std::string note = (dir.path() / "p/xsb_aircraft.txt").string() + ":5: model Gone skipped: object file not found: " +
+                             (dir.path() / "p/F16.obj").string();
+    EXPECT_EQ(std::count(result.notes.begin(), result.notes.end(), note), 1) << testing::PrintToString(result.notes);
+    EXPECT_FALSE(AnyHas(result.notes, "AlsoGone"));
 }
 
 // Objects may live in another package, named by its export name, also one found later.
