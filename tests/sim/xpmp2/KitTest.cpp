@@ -489,6 +489,23 @@ TEST_F(KitTest, AnObjectThatFailsToLoadIsLoggedOnceAndItsAircraftStayTargets)
     }
 }
 
+// A started load cannot be cancelled: one that arrives after the kit stopped is unloaded then.
+TEST_F(KitTest, ALoadArrivingAfterCleanupIsUnloadedAtOnce)
+{
+    start();
+    {
+        TestPlane plane("F16", "", "", 0xA000B0);
+        EXPECT_EQ(sim.objects().pendingLoads(), 1);
+        XPMPMultiplayerCleanup();
+    }
+    sim.runFrame();
+    EXPECT_EQ(sim.objects().pendingLoads(), 0);
+    EXPECT_EQ(sim.objects().loadsOf(fs::path(XPMP2_TEST_CSL_DIR) / "F16/F16.obj"), 1);
+    EXPECT_TRUE(sim.objects().liveObjects().empty());
+    EXPECT_TRUE(Instances().empty());
+    EXPECT_EQ(Count(sim.log(), "error:"), 0) << sim.log();
+}
+
 TEST_F(KitTest, ActiveAircraftCountIsSetInXPlanesOrder)
 {
     start();
