@@ -1,6 +1,8 @@
 // CopyToClipboard puts CF_TEXT on the Windows clipboard: what it copies reads back as it was.
 #include "desktop/DesktopHelpers.h"
 
+#include "imgui.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,17 @@ TEST(Clipboard, LaterCopyReplacesEarlierOne) {
     ASSERT_EQ(CopyToClipboard("first"), 0);
     ASSERT_EQ(CopyToClipboard("second, longer than the first"), 0);
     EXPECT_EQ(ClipboardText(), "second, longer than the first");
+}
+
+// ImGui's text fields copy and paste through ImGui's own Windows clipboard functions, which
+// share the clipboard with CopyToClipboard.
+TEST(Clipboard, ImGuiTextFieldsUseTheSameClipboard) {
+    ImGuiContext* context = ImGui::CreateContext();
+    ASSERT_EQ(CopyToClipboard("from the helper"), 0);
+    EXPECT_STREQ(ImGui::GetClipboardText(), "from the helper");
+    ImGui::SetClipboardText("from a text field");
+    EXPECT_EQ(ClipboardText(), "from a text field");
+    ImGui::DestroyContext(context);
 }
 
 TEST(Clipboard, EmptyTextLeavesAnEmptyString) {

@@ -1,6 +1,7 @@
 // ImGui's cursors as Windows system cursors: the resize and text shapes map to their own
 // cursors; wait, progress, none and unknown values show the arrow.
 #include "WindowsCursor.h"
+#include "desktop/SystemCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,12 @@ TEST_P(CursorTable, MapsImGuiCursorToSystemCursor) {
 
 TEST_P(CursorTable, SystemCursorLoads) {
     EXPECT_NE(LoadCursorA(nullptr, WindowsDesktop::SystemCursorFor(GetParam().imgui)), nullptr);
+}
+
+// What the ImGui layer's cursor callback calls while ImGui wants the mouse.
+TEST_P(CursorTable, ShownAsTheThreadsCursor) {
+    ShowSystemCursor(GetParam().imgui);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, GetParam().windows));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCursors, CursorTable,
