@@ -92,6 +92,10 @@ public:
 
     // Whether a file with this extension passes the selected type filter.
     bool matchesTypeFilter(const std::string& extension) const;
+    // Whether the list shows the entry ('$' names, and files as flags and filter say, are not).
+    bool isListed(const Entry& entry) const;
+    // Selects a type filter as the combo box does (an index past the end passes everything).
+    void selectTypeFilter(std::uint32_t index) { selectedFilter_ = index; }
 
     // Read access for owners and tests.
     BrowserPopupFlags flags() const { return flags_; }
@@ -106,22 +110,36 @@ public:
     std::uint32_t anchor() const { return anchor_; }
 
 private:
+    // What one display() call collects while drawing and acts on afterwards.
+    struct Frame {
+        std::filesystem::path pendingNavigation;
+        bool navigate = false;
+        bool close = false;
+        bool pathEntered = false;       // Enter went to the path field
+        bool textFieldFocused = false;  // the new-folder or typed-name field has the keyboard
+    };
+
     void updateEntries();
     void applyDirectory(const std::filesystem::path& directory);
+    // updateEntries for open, refresh and new folders: a directory that can no longer be
+    // read keeps its status text and lists only "..".
+    void rereadCurrent();
     bool isChoosable(const Entry& entry) const;
-    bool isListed(const Entry& entry) const;
     void emptyTypedName();
-    void selectAllChoosable();
     void selectRange(std::uint32_t from, std::uint32_t to);
+    void selectAllChoosable();
     void clickEntry(std::uint32_t index, bool ctrl, bool shift, bool popupFocused);
     void refresh();
-    void createFolder();
-    void drawPathRow(std::filesystem::path& pendingNavigation, bool& navigate);
-    void drawEditablePath(std::filesystem::path& pendingNavigation, bool& navigate);
-    void drawNewFolderPopup();
-    void drawEntryList(std::filesystem::path& pendingNavigation, bool& navigate);
-    void drawTypedName();
-    void drawButtonsAndStatus();
+    // False when the name is empty (nothing happens).
+    bool createFolder();
+
+    void drawTopRow(Frame& frame);
+    void drawEditablePath(Frame& frame);
+    void drawPathButtons();
+    void drawNewFolderPopup(Frame& frame);
+    void drawEntryList(Frame& frame);
+    void drawTypedName(Frame& frame);
+    void drawButtonsAndStatus(Frame& frame);
     void close();
     static int resizeCallback(ImGuiInputTextCallbackData* data);
 
@@ -147,4 +165,5 @@ private:
     bool editingPath_ = false;
     bool pathFocusRequest_ = false;
     std::vector<char> pathBuffer_;
+    std::vector<std::uint32_t> listedRows_;  // this frame's listed entries, kept for its capacity
 };
