@@ -104,9 +104,10 @@ int Threads()
 
 TEST_F(CommonHelpersTest, AMissingBrowserIsSilentAndALaterOneStillOpens)
 {
-    const int threads = Threads();
+    // Only the test's own thread, before and after: the worker has come and gone.
+    ASSERT_TRUE(Eventually([] { return Threads() == 1; }));
     OpenURL("https://example.org/");
-    ASSERT_TRUE(Eventually([&] { return Threads() == threads; })) << "the worker ended";
+    ASSERT_TRUE(Eventually([] { return Threads() == 1; }));
     programs.add(Bodies().opener, StandIn{});
     OpenURL("https://example.org/later");
     ASSERT_TRUE(Eventually([&] { return programs.finished(Bodies().opener) == 1; }));
