@@ -8,9 +8,9 @@ namespace BrowserListing {
 std::filesystem::path Join(const std::filesystem::path& directory, const std::filesystem::path& name)
 {
     if (name.has_root_directory()) return name;
-    std::string joined = directory.native();
+    std::string joined = directory.string();
     if (directory.has_filename()) joined += '/';
-    joined += name.native();
+    joined += name.string();
     return joined;
 }
 

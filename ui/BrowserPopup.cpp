@@ -80,10 +80,11 @@ bool BrowserPopup::matchesTypeFilter(const std::string& extension) const
     if (typeFilters_.empty() || selectedFilter_ >= typeFilters_.size()) return true;
     if (combinedFilter_ && selectedFilter_ == 0) {
         return std::any_of(typeFilters_.begin() + 1, typeFilters_.end(),
-                           [&](const std::string& filter) { return fs::path(extension) == fs::path(filter); });
+                           [&](const std::string& filter) { return extension == filter; });
     }
+    // An extension is one path element, so comparing it as a path is comparing its bytes.
     const std::string& filter = typeFilters_[selectedFilter_];
-    return filter == ".*" || fs::path(extension) == fs::path(filter);
+    return filter == ".*" || extension == filter;
 }
 
 void BrowserPopup::updateEntries()
@@ -98,8 +99,10 @@ void BrowserPopup::updateEntries()
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         std::string name = it->path().filename().string();
         if (name.empty()) continue;
+        // The type read with the directory needs no call per entry; only links are followed.
         std::error_code statusError;
-        const fs::file_status status = it->status(statusError);  // follows symbolic links
+        fs::file_status status = it->symlink_status(statusError);
+        if (!statusError && fs::is_symlink(status)) status = it->status(statusError);
         if (status.type() == fs::file_type::not_found) continue;  // a broken link
         if (statusError) {
             if (tolerate) continue;
@@ -129,6 +132,8 @@ void BrowserPopup::updateEntries()
 void BrowserPopup::applyDirectory(const fs::path& directory)
 {
     currentDirectory_ = AbsoluteDirectory(directory);
+    pathElements_.clear();
+    for (const fs::path& element : currentDirectory_) pathElements_.push_back(element.string());
     updateEntries();
     selection_.clear();
     emptyTypedName();

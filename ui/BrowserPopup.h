@@ -83,6 +83,8 @@ public:
     // Draws the popup while it is open; nothing visible otherwise. Inside the ImGui frame.
     void display();
 
+    // Whether the last display() drew the popup (it was open).
+    bool isShown() const { return shown_; }
     bool hasChoice() const { return confirmed_; }
     // The current directory joined with the first selected name, or the current directory
     // when nothing is selected.
@@ -150,6 +152,7 @@ private:
     std::string title_;
     std::string popupLabel_;
     bool openRequested_ = false;
+    bool shown_ = false;
     bool confirmed_ = false;
     std::string statusText_;
     std::vector<std::string> typeFilters_;
@@ -165,5 +168,6 @@ private:
     bool editingPath_ = false;
     bool pathFocusRequest_ = false;
     std::vector<char> pathBuffer_;
+    std::vector<std::string> pathElements_;  // of the current directory, "/" first, for its buttons
     std::vector<std::uint32_t> listedRows_;  // this frame's listed entries, kept for its capacity
 };

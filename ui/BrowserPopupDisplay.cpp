@@ -82,6 +82,7 @@ void BrowserPopup::display()
     const bool isOpen = modeless ? ImGui::BeginPopup(popupLabel_.c_str())
                                  : ImGui::BeginPopupModal(popupLabel_.c_str(), nullptr,
                                                           (flags_ & Untitled) ? ImGuiWindowFlags_NoTitleBar : 0);
+    shown_ = isOpen;
     if (isOpen) {
         Frame frame;
         drawTopRow(frame);
@@ -148,27 +149,21 @@ void BrowserPopup::drawEditablePath(Frame& frame)
 void BrowserPopup::drawPathButtons()
 {
     int clicked = -1;
-    int index = 0;
-    for (const fs::path& element : currentDirectory_) {
-        if (index > 0) ImGui::SameLine();
-        ImGui::PushID(index);
-        if (PlainSmallButton(element.string())) clicked = index;
+    for (std::size_t i = 0; i < pathElements_.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        ImGui::PushID(static_cast<int>(i));
+        if (PlainSmallButton(pathElements_[i])) clicked = static_cast<int>(i);
         ImGui::PopID();
-        ++index;
     }
     if (clicked >= 0) {
         fs::path target;
-        int i = 0;
-        for (const fs::path& element : currentDirectory_) {
-            if (i++ > clicked) break;
-            target /= element;
-        }
+        for (int i = 0; i <= clicked; ++i) target /= pathElements_[static_cast<std::size_t>(i)];
         setDirectory(target, currentDirectory_);
     }
     if (flags_ & EditablePath) {
         ImGui::SameLine();
         if (ImGui::SmallButton("#")) {
-            const std::string& text = currentDirectory_.native();
+            const std::string text = currentDirectory_.string();
             pathBuffer_.assign(text.begin(), text.end());
             pathBuffer_.push_back('\0');
             editingPath_ = true;
@@ -181,6 +176,7 @@ void BrowserPopup::drawPathButtons()
 void BrowserPopup::drawNewFolderPopup(Frame& frame)
 {
     if (!ImGui::BeginPopup(newFolderPopupLabel_.c_str())) return;
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();  // type the name at once
     GrowableInput("name", newFolderName_, 0, resizeCallback);
     if (ImGui::IsItemActive()) frame.textFieldFocused = true;
     ImGui::SameLine();
@@ -207,7 +203,7 @@ void BrowserPopup::drawEntryList(Frame& frame)
                 const Entry& entry = entries_[index];
                 ImGui::PushID(static_cast<int>(index));
                 const float x = ImGui::GetCursorPosX();
-                const bool selected = selection_.count(entry.name) != 0;
+                const bool selected = !selection_.empty() && selection_.count(entry.name) != 0;
                 if (ImGui::Selectable("##entry", selected, ImGuiSelectableFlags_NoAutoClosePopups)) {
                     clickEntry(index, io.KeyCtrl, io.KeyShift, popupFocused);
                 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <regex>
 #include <stdexcept>
 
 namespace selvara_test {
@@ -166,6 +167,20 @@ RunResult RunXpsim(const std::filesystem::path& xplaneRoot, const std::vector<st
     if (build == Build::Windows)
         return RunWindowsProgram(XpsimPath(build), all, timeout);
     return RunProgram(XpsimPath(), all, timeout);
+}
+
+std::optional<BenchRow> FindBenchRow(const std::string& output, const std::string& pluginName)
+{
+    std::string escaped;
+    for (const char c : pluginName) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) escaped += '\\';
+        escaped += c;
+    }
+    const std::regex pattern(escaped + R"( \(#\d+\)\s+(\d+)\s+([\d.]+)\s+([\d.]+)\s+(\d+))");
+    std::smatch row;
+    if (!std::regex_search(output, row, pattern)) return std::nullopt;
+    return BenchRow{std::stoi(row[1].str()), std::stod(row[2].str()), std::stod(row[3].str()), std::stoi(row[4].str()),
+                    row[0].str()};
 }
 
 }  // namespace selvara_test

@@ -2,6 +2,7 @@
 // Running xpsim (or any program) as a child process and collecting what it printed.
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,16 @@ RunResult RunWindowsProgram(const std::filesystem::path& program, const std::vec
 // xpsim --root <root> followed by the arguments.
 RunResult RunXpsim(const std::filesystem::path& xplaneRoot, const std::vector<std::string>& args,
                    std::chrono::seconds timeout = std::chrono::seconds(120), Build build = Build::Linux);
+
+// One plug-in's row of xpsim --bench: frames, median and 99th percentile in microseconds,
+// heap allocations in the second half. Empty when the output has no row for the plug-in.
+struct BenchRow {
+    int frames = 0;
+    double medianUs = 0.0;
+    double p99Us = 0.0;
+    int allocations = 0;
+    std::string text;  // the row as printed
+};
+std::optional<BenchRow> FindBenchRow(const std::string& output, const std::string& pluginName);
 
 }  // namespace selvara_test

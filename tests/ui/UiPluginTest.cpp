@@ -1,5 +1,6 @@
 // The layer end to end: a test plug-in with one window, loaded into xpsim, driven by
 // scenario actions, looked at through Log.txt, screenshots and the bench.
+#include "BenchExpectations.h"
 #include "PluginInstall.h"
 #include "TempXPlaneRoot.h"
 #include "TextFiles.h"
@@ -143,14 +144,7 @@ TEST_F(UiPluginTest, PoppedOutWindowTakesClicksAndTypingFromTheScenario) {
 
 TEST_F(UiPluginTest, LayerFlightLoopWithAWindowOpenCostsWellUnderAMillisecondAndAllocatesNothing) {
     const auto result = run("0.5 mouse_move 180 920\n", {"--seconds", "20", "--bench"});
-    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
-    std::smatch row;
-    const std::regex pattern(R"(Selvara UI Test \(#\d+\)\s+(\d+)\s+([\d.]+)\s+([\d.]+)\s+(\d+))");
-    ASSERT_TRUE(std::regex_search(result.out, row, pattern)) << result.out;
-    std::printf("bench: %s\n", row[0].str().c_str());
-    EXPECT_EQ(std::stoi(row[1].str()), 1200);
-    EXPECT_LT(std::stod(row[2].str()), 500.0) << "median us";
-    EXPECT_EQ(std::stoi(row[4].str()), 0) << "allocations in the second half";
+    ui_test::ExpectQuietFrames(result, "Selvara UI Test", 500.0);
 }
 
 }  // namespace
