@@ -5,12 +5,9 @@
 #include "StandInPrograms.h"
 #include "TestNames.h"
 #include "XpsimRun.h"
+#include "XvfbDisplay.h"
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <optional>
 
@@ -176,80 +173,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinuxClipboardFallbackTest,
                                            ClipboardCase{"NeitherInstalled", std::nullopt, std::nullopt, false}),
                          [](const auto& p) { return p.param.name; });
 
-// Xvfb on a display of its own, stopped when the test ends.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        for (int number = 90; number < 190 && pid_ < 0; ++number) {
-            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-            if (fs::exists(lock) || fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
-            start(number);
-        }
-    }
-    ~VirtualDisplay()
-    {
-        if (pid_ < 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    bool running() const { return pid_ > 0; }
-    const std::string& name() const { return name_; }
-
-private:
-    // Xvfb tells its parent it is ready by SIGUSR1 when it finds SIGUSR1 ignored.
-    void start(int number)
-    {
-        const std::string display = ":" + std::to_string(number);
-        sigset_t usr1;
-        sigemptyset(&usr1);
-        sigaddset(&usr1, SIGUSR1);
-        sigset_t previous;
-        ::pthread_sigmask(SIG_BLOCK, &usr1, &previous);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::signal(SIGUSR1, SIG_IGN);
-            ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-            ::execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        bool ready = false;
-        if (child > 0) {
-            const timespec wait{30, 0};
-            siginfo_t info{};
-            while (!ready) {
-                const int signal = ::sigtimedwait(&usr1, &info, &wait);
-                if (signal == SIGUSR1) ready = true;
-                else if (errno != EINTR) break;
-            }
-        }
-        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        int status = 0;
-        if (child > 0 && !ready) {
-            ::kill(child, SIGTERM);
-            ::waitpid(child, &status, 0);
-            return;
-        }
-        if (child > 0 && ::waitpid(child, &status, WNOHANG) == 0) {
-            pid_ = child;
-            name_ = display;
-        }
-    }
-
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 TEST(LinuxClipboardTest, RealXclipUnderXvfbCopiesWhatXclipReadsBack)
 {
     if (!fs::exists("/usr/bin/xclip") || !fs::exists("/usr/bin/Xvfb")) GTEST_FAIL() << "xclip and xvfb are set-up packages";
-    VirtualDisplay display;
-    ASSERT_TRUE(display.running());
+    const windows_test::XvfbDisplay display;
     const char* savedDisplay = std::getenv("DISPLAY");
     const std::string saved = savedDisplay != nullptr ? savedDisplay : "";
     ::setenv("DISPLAY", display.name().c_str(), 1);
