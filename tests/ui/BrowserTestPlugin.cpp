@@ -6,6 +6,7 @@
 // <X-Plane folder>/browser-test.txt sets it up: the flags (decimal) on the first line, the
 // start folder on the second, type filters on the third (blank-separated, optional); "quiet"
 // on the fourth leaves out the per-frame logging work, for the bench.
+#include "BrowserLayout.h"
 #include "BrowserPopup.h"
 #include "ImGuiStart.h"
 #include "XPlaneImGui.h"
@@ -17,7 +18,6 @@
 #include "XPLMUtilities.h"
 
 #include "imgui.h"
-#include "imgui_internal.h"
 
 #include <array>
 #include <cstdio>
@@ -49,66 +49,12 @@ std::string Global(const ImVec2& p)
     return std::to_string(left + static_cast<int>(p.x)) + " " + std::to_string(top - static_cast<int>(p.y));
 }
 
-float SmallButtonWidth(const char* text)
-{
-    return ImGui::CalcTextSize(text).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-}
-
-ImGuiWindow* ChildOf(const ImGuiWindow* parent)
-{
-    for (ImGuiWindow* window : GImGui->Windows) {
-        if (window->ParentWindow == parent && (window->Flags & ImGuiWindowFlags_ChildWindow) && window->WasActive) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-// Centres of the browser's controls, worked out from ImGui's style and its windows as the
-// browser lays them out.
+// Each control's place on the desktop, one line each.
 std::string Layout()
 {
-    ImGuiWindow* popup = ImGui::FindWindowByName(Browser->popupLabel().c_str());
-    if (popup == nullptr || !popup->WasActive) return {};
-    const ImGuiStyle& style = ImGui::GetStyle();
-    std::ostringstream out;
-    const ImVec2 start = popup->DC.CursorStartPos;
-    const float rowY = start.y + ImGui::GetTextLineHeight() / 2.0f;
-    float x = start.x;
-    int index = 0;
-    const auto button = [&](const std::string& name, float width) {
-        out << "BrowserTest: at " << name << " " << Global(ImVec2(x + width / 2.0f, rowY)) << "\n";
-        x += width + style.ItemSpacing.x;
-    };
-    for (const auto& element : Browser->currentDirectory()) button("path" + std::to_string(index++), SmallButtonWidth(element.c_str()));
-    if (Browser->flags() & BrowserPopup::EditablePath) button("edit", SmallButtonWidth("#"));
-    button("refresh", SmallButtonWidth("*"));
-    if (Browser->flags() & BrowserPopup::NewFolderButton) button("new", SmallButtonWidth("+"));
-
-    if (const ImGuiWindow* list = ChildOf(popup)) {
-        const float pitch = ImGui::GetTextLineHeightWithSpacing();
-        for (int row = 0; row < 12; ++row) {
-            const float y = list->Pos.y + style.WindowPadding.y + row * pitch + ImGui::GetTextLineHeight() / 2.0f;
-            out << "BrowserTest: at row" << row << " " << Global(ImVec2(list->Pos.x + 40.0f, y)) << "\n";
-        }
-        const float y = list->Pos.y + list->Size.y + style.ItemSpacing.y + ImGui::GetFrameHeight() / 2.0f;
-        const bool folders = (Browser->flags() & BrowserPopup::PickFolders) != 0;
-        const float ok = SmallButtonWidth(folders ? " ok " : "ok");
-        out << "BrowserTest: at ok " << Global(ImVec2(start.x + ok / 2.0f, y)) << "\n";
-        out << "BrowserTest: at cancel "
-            << Global(ImVec2(start.x + ok + style.ItemSpacing.x + SmallButtonWidth("cancel") / 2.0f, y)) << "\n";
-    }
-    // The new-folder popup, when open: its field first, its button at its right edge.
-    const ImGuiPopupData* top = GImGui->OpenPopupStack.empty() ? nullptr : &GImGui->OpenPopupStack.back();
-    if (top != nullptr && top->Window != nullptr && top->Window != popup && top->Window->WasActive) {
-        const ImGuiWindow* box = top->Window;
-        const float y = box->DC.CursorStartPos.y + ImGui::GetFrameHeight() / 2.0f;
-        out << "BrowserTest: at newname " << Global(ImVec2(box->DC.CursorStartPos.x + 10.0f, y)) << "\n";
-        out << "BrowserTest: at newok "
-            << Global(ImVec2(box->Pos.x + box->Size.x - style.WindowPadding.x - SmallButtonWidth("ok") / 2.0f, y))
-            << "\n";
-    }
-    return out.str();
+    std::string lines;
+    for (const auto& [name, at] : ui_test::BrowserLayout(*Browser)) lines += "BrowserTest: at " + name + " " + Global(at) + "\n";
+    return lines;
 }
 
 void LogChanges()
