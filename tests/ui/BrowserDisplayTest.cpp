@@ -5,6 +5,8 @@
 #include "TempXPlaneRoot.h"
 #include "WidgetFrame.h"
 
+#include "imgui_internal.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -268,6 +270,73 @@ TEST_F(BrowserDisplayTest, TheTypeFilterHidesOtherFiles)
     doubleClick("row3");  // the first file listed is d.ini
     ASSERT_TRUE(browser->hasChoice());
     EXPECT_EQ(browser->choice(), tree / "d.ini");
+}
+
+struct LookCase {
+    std::string name;
+    BrowserPopupFlags flags;
+    bool modal;
+    bool titleBar;
+    bool horizontalScrollbar;
+    bool statusShown;
+    bool closedByAClickOutside;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
+class BrowserLookTest : public BrowserDisplayTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(BrowserLookTest, FlagsChooseModalityTitleScrollBarAndStatus)
+{
+    const LookCase& c = GetParam();
+    browser = std::make_unique<BrowserPopup>(c.flags, tree);
+    browser->open();
+    browser->setDirectory(tree / "missing", tree);  // a status text to show
+    frames(3);
+    const ImGuiWindow* popup = BrowserWindow(*browser);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ((popup->Flags & ImGuiWindowFlags_Modal) != 0, c.modal);
+    EXPECT_EQ((popup->Flags & ImGuiWindowFlags_NoTitleBar) == 0, c.titleBar);
+    const ImGuiWindow* list = nullptr;
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        if (window->ParentWindow == popup && (window->Flags & ImGuiWindowFlags_ChildWindow)) list = window;
+    }
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ((list->Flags & ImGuiWindowFlags_AlwaysHorizontalScrollbar) != 0, c.horizontalScrollbar);
+    const std::string drawn = ui.drawnText(StyleColour(ImGuiCol_Text));
+    EXPECT_EQ(drawn.find("error:") != std::string::npos, c.statusShown) << drawn;
+    // An ordinary ImGui popup sizes itself to what it holds.
+    if (c.modal) {
+        EXPECT_EQ(popup->Size.x, 700.0f) << "the size after construction";
+    }
+
+    ui.click(ImVec2(WidgetFrame::kWidth - 5.0f, WidgetFrame::kHeight - 5.0f), [this] { browser->display(); });
+    frames(2);
+    EXPECT_EQ(!browser->isShown(), c.closedByAClickOutside);
+    EXPECT_FALSE(browser->hasChoice());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, BrowserLookTest,
+    ::testing::Values(LookCase{"Modal", BrowserPopup::PickFolders, true, true, false, true, false},
+                      LookCase{"Untitled", BrowserPopup::PickFolders | BrowserPopup::Untitled, true, false, false, true,
+                               false},
+                      LookCase{"HideStatus", BrowserPopup::PickFolders | BrowserPopup::HideStatus, true, true, false,
+                               false, false},
+                      LookCase{"Modeless", BrowserPopup::PickFolders | BrowserPopup::Modeless, false, false, true,
+                               true, true}),
+    [](const auto& p) { return p.param.name; });
+
+TEST_F(BrowserDisplayTest, TheSizeSetBeforeOpeningIsTheSizeItOpensWith)
+{
+    browser = std::make_unique<BrowserPopup>(BrowserPopup::PickFolders, tree);
+    browser->setSize(500, 320);
+    browser->open();
+    frames(3);
+    const ImGuiWindow* popup = BrowserWindow(*browser);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Size.x, 500.0f);
+    EXPECT_EQ(popup->Size.y, 320.0f);
 }
 
 }  // namespace

@@ -23,10 +23,16 @@ const ImGuiWindow* ListOf(const ImGuiWindow* popup)
 
 }  // namespace
 
+const ImGuiWindow* BrowserWindow(const BrowserPopup& browser)
+{
+    if (const ImGuiWindow* window = ImGui::FindWindowByName(browser.popupLabel().c_str())) return window;
+    return GImGui->OpenPopupStack.empty() ? nullptr : GImGui->OpenPopupStack.front().Window;
+}
+
 std::map<std::string, ImVec2> BrowserLayout(const BrowserPopup& browser, int rows)
 {
     std::map<std::string, ImVec2> at;
-    const ImGuiWindow* popup = ImGui::FindWindowByName(browser.popupLabel().c_str());
+    const ImGuiWindow* popup = BrowserWindow(browser);
     if (popup == nullptr || !popup->WasActive) return at;
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 start = popup->DC.CursorStartPos;

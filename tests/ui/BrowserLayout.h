@@ -8,11 +8,17 @@
 
 #include "imgui.h"
 
+struct ImGuiWindow;
+
 #include <map>
 #include <string>
 
 namespace ui_test {
 
 std::map<std::string, ImVec2> BrowserLayout(const BrowserPopup& browser, int rows = 12);
+
+// The browser's popup window: found by its label when modal; a modeless popup has a name of
+// ImGui's own, so it is taken as the first popup open (the browser, in these tests).
+const ImGuiWindow* BrowserWindow(const BrowserPopup& browser);
 
 }  // namespace ui_test
