@@ -1,6 +1,6 @@
-// The worker of OpenURL hands the URL to the shell (ShellExecuteA "open"), which starts the program
+// OpenURL hands the URL to the shell (ShellExecuteA "open"), which starts the program
 // registered for https URLs; the test registers a stand-in browser that records what it got.
-#include "desktop/DesktopPlatform.h"
+#include "desktop/DesktopHelpers.h"
 
 #include <windows.h>
 
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(OpenUrl, ReachesTheRegisteredBrowserUnchanged) {
     const std::string url = "https://example.com/tcas?a=1&b=it's;x y";
-    DesktopPlatform::OpenURLThreadMain(url);
+    OpenURL(url);  // returns at once; its worker starts the browser
     EXPECT_EQ(RecordedUrl(), url);
 }
 
