@@ -9,6 +9,7 @@
 #include "PluginMenu.h"
 #include "PluginPaths.h"
 #include "StartupRollback.h"
+#include "TCASStatusWindow.h"
 #include "TCASTraffic.h"
 #include "XPlaneImGui.h"
 #include "log/Log.h"
@@ -16,6 +17,8 @@
 #include "XPLMDefs.h"
 #include "XPLMPlugin.h"
 #include "XPLMProcessing.h"
+
+#include "XPMPMultiplayer.h"
 
 #include <spdlog/spdlog.h>
 
@@ -30,10 +33,16 @@ namespace {
 // Declared in the reverse order of their destruction at unload: what start-up built last
 // goes first, as in XPluginStop.
 TCASTraffic TrafficEngine;
+std::optional<TCASStatusWindow> StatusWindow;
 std::optional<PluginMenu> ConfigMenu;
 int ConfigMenuItem = -1;
 std::optional<ConfigurationCommands> ConfigCommands;
 std::optional<FlightLoop> FrameFlightLoop;
+// The window was opened on its General page for want of CSL models.
+bool NoModelPageShown = false;
+// The visibility the menu item's text last showed; set when the item is made, so a change
+// before the first frame shows too.
+bool LastWindowVisible = false;
 
 constexpr std::size_t kXPlaneBufferSize = 256;
 
@@ -54,10 +63,58 @@ void EnableFeatureIfAvailable(const char* feature)
 
 constexpr float kNextFrame = -1.0f;
 
+const char* ConfigMenuItemText(bool windowVisible)
+{
+    return windowVisible ? "Hide Configuration" : "Show Configuration";
+}
+
+bool WindowVisible()
+{
+    return StatusWindow && StatusWindow->isVisible();
+}
+
+void UpdateWindowAndMenu()
+{
+    if (StatusWindow) {
+        // Opens once while no model is installed, and again only after models came and went.
+        if (XPMPGetNumberOfInstalledModels() > 0) {
+            NoModelPageShown = false;
+        } else if (!NoModelPageShown) {
+            StatusWindow->showGeneralPage();
+            NoModelPageShown = true;
+        }
+    }
+
+    // The menu item's text follows every change of visibility, whatever caused it.
+    const bool visible = WindowVisible();
+    if (ConfigMenu && StatusWindow && ConfigMenuItem >= 0 && visible != LastWindowVisible) {
+        ConfigMenu->setItemName(ConfigMenuItem, ConfigMenuItemText(visible));
+        LastWindowVisible = visible;
+    }
+}
+
 float PluginFlightLoop(float, float, int, void*)
 {
     GuardCallback("flight loop", [] { TrafficEngine.update(); });
+    GuardCallback("flight loop (window)", [] { UpdateWindowAndMenu(); });
     return kNextFrame;
+}
+
+void ActOnWindow(ConfigurationAction action)
+{
+    if (!StatusWindow)
+        return;
+    switch (action) {
+    case ConfigurationAction::Show:
+        StatusWindow->show();
+        break;
+    case ConfigurationAction::Hide:
+        StatusWindow->hide();
+        break;
+    case ConfigurationAction::Toggle:
+        StatusWindow->toggle();
+        break;
+    }
 }
 
 // The start-up steps that must all succeed. A failure logs the error, undoes what the
@@ -73,6 +130,11 @@ bool RunGuardedStartup(StartupRollback& rollback)
         });
         TrafficEngine.init();
         TrafficEngine.initXPMP2(PluginFolder() + "Resources");
+        // Undone before the layer's shutdown, which would drop its draw callback first; no
+        // frame runs in between, so the layer never calls it.
+        rollback.add([] { StatusWindow.reset(); });
+        StatusWindow.reset();
+        StatusWindow.emplace();
         return true;
     } catch (const std::exception& error) {
         spdlog::error("{}: failed to initialize: {}", kPluginName, error.what());
@@ -86,8 +148,11 @@ void SetUpMenu()
     ConfigMenu.reset();
     try {
         ConfigMenu.emplace(kPluginName);
-        // The item acts on the status window; without one it does nothing.
-        ConfigMenuItem = ConfigMenu->addItem("Show Configuration", {});
+        LastWindowVisible = WindowVisible();
+        ConfigMenuItem = ConfigMenu->addItem(ConfigMenuItemText(LastWindowVisible), [] {
+            if (StatusWindow)
+                StatusWindow->toggle();
+        });
     } catch (const std::exception& error) {
         ConfigMenu.reset();
         spdlog::warn("{}: failed to create Plugins menu: {}", kPluginName, error.what());
@@ -109,6 +174,7 @@ int StartPlugin(char* outName, char* outSignature, char* outDescription, Startup
     InitLogging(kPluginName);
     spdlog::info("{} starting up", kPluginName);
 
+    NoModelPageShown = false;
     // The layer owns a flight loop and X-Plane windows: a failed start removes them again.
     rollback.add([] { XPlaneImGui::Shutdown(); });
     StartImGuiLayer();
@@ -118,9 +184,8 @@ int StartPlugin(char* outName, char* outSignature, char* outDescription, Startup
 
     rollback.add([] { ConfigMenu.reset(); });
     SetUpMenu();
-    // The commands act on the status window; without one they do nothing.
     rollback.add([] { ConfigCommands.reset(); });
-    ConfigCommands.emplace(ConfigurationCommands::Handler{});
+    ConfigCommands.emplace(&ActOnWindow);
     rollback.add([] { FrameFlightLoop.reset(); });
     FrameFlightLoop.emplace(xplm_FlightLoop_Phase_AfterFlightModel, &PluginFlightLoop, nullptr);
     FrameFlightLoop->schedule(kNextFrame, true);
@@ -151,7 +216,9 @@ PLUGIN_API void XPluginStop()
     GuardCallback("XPluginStop (flight loop)", [] { FrameFlightLoop.reset(); });
     GuardCallback("XPluginStop (commands)", [] { ConfigCommands.reset(); });
     GuardCallback("XPluginStop (menu)", [] { ConfigMenu.reset(); });
+    // The layer drops the window's draw callback and closed-window hook before it goes.
     GuardCallback("XPluginStop (ImGui layer)", [] { XPlaneImGui::Shutdown(); });
+    GuardCallback("XPluginStop (status window)", [] { StatusWindow.reset(); });
     GuardCallback("XPluginStop (settings)", [] { TrafficEngine.saveConfig(); });
     GuardCallback("XPluginStop (engine)", [] { TrafficEngine.shutdown(); });
     GuardCallback("XPluginStop (datarefs)", [] { TrafficEngine.destroyDataRefs(); });

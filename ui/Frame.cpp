@@ -194,6 +194,16 @@ void DestroyUnseenWindows(LayerState& state) {
     }
 }
 
+// Whether this frame can show anything: a mirrored window or popup still exists, or a draw
+// callback would run. Without either, ImGui would only build its fallback window and scan
+// its keys, and no input can arrive (X-Plane hands input only to our windows), so the
+// frame is left out. A window just hidden keeps the frames going until ImGui has let go of
+// it and its X-Plane window is gone, so nothing differs when it is shown again.
+bool FrameCanShowAnything(const LayerState& state) {
+    if (!state.records.empty()) return true;
+    return std::any_of(state.drawCallbacks.begin(), state.drawCallbacks.end(), RunsThisFrame);
+}
+
 }  // namespace
 
 XPLMWindowID CreateMirrorWindow(const ImGuiWindow& window, WindowRecord& record) {
@@ -259,6 +269,7 @@ void ReleaseKeyboardFocus() { GiveBackKeyboardFocus(); }
 
 float OnFlightLoop(float, float, int, void*) {
     auto& state = State();
+    if (!FrameCanShowAnything(state)) return -1.0f;
     ImGui_ImplOpenGL3_NewFrame();
 
     XPLMGetScreenBoundsGlobal(&state.screen.left, &state.screen.top, &state.screen.right, &state.screen.bottom);

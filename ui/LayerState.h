@@ -97,6 +97,7 @@ extern const WindowCallbacks kGuardedWindowCallbacks;
 
 // Runs the draw callbacks in registration order, skipping those whose flag is false.
 void RunDrawCallbacks();
+inline bool RunsThisFrame(const DrawCallback& callback) { return callback.visible == nullptr || *callback.visible; }
 
 // Creates the X-Plane window mirroring an ImGui window, with the layer's callbacks.
 XPLMWindowID CreateMirrorWindow(const ImGuiWindow& window, WindowRecord& record);

@@ -104,7 +104,7 @@ void RunDrawCallbacks() {
     // such changes wait until the run is over.
     state.runningCallbacks = true;
     for (const DrawCallback& callback : state.drawCallbacks) {
-        if (callback.visible != nullptr && !*callback.visible) continue;
+        if (!RunsThisFrame(callback)) continue;
         callback.function();
     }
     state.runningCallbacks = false;

@@ -49,13 +49,24 @@ public:
     // One frame of the window; the layer runs it only while the window is visible.
     void draw();
 
-    // The window-closed hook reaches the instance through this.
-    friend void OnStatusWindowClosed(const char* windowName);
+    // The list pane's actions. Removing moves the later intruders up one slot.
+    void removeIntruder(int first);
+    // quorl/config/num_targets when below the slot count, else -1.
+    int nextFreeIntruderSlot() const;
+    void addIntruder();
 
-private:
     // Distinct airline codes of one type, sorted, always beginning with "".
     using AirlineList = std::vector<std::string>;
+    // Rebuilds the catalogue only when XPMP2's model count changed (and is above 0).
+    void refreshModelCatalogue();
+    const std::vector<std::string>& types() const { return types_; }
+    // The catalogue's airlines of a type; an empty list when the type is not catalogued.
+    const AirlineList& airlinesOf(std::string_view type) const;
+    std::uint32_t typeCount() const { return typeCount_; }
+    std::uint32_t typeAndAirlineCount() const { return typeAndAirlineCount_; }
+    std::uint32_t typedModelCount() const { return typedModelCount_; }
 
+private:
     void drawListPane();
     void drawBlockedBanner();
     void drawPage();
@@ -63,18 +74,8 @@ private:
     void drawFighterPage();
     void drawIntruderPage(int slot);
 
-    // Removes the intruder of that slot; the later intruders move up one slot.
-    void removeIntruder(int first);
-    // quorl/config/num_targets when below the slot count, else -1.
-    int nextFreeIntruderSlot() const;
-    void addIntruder();
     // The intruder count as the list pane uses it: num_targets limited to 0..slot count.
     int shownIntruderCount() const;
-
-    // Rebuilds the catalogue only when XPMP2's model count changed (and is above 0).
-    void refreshModelCatalogue();
-    // The catalogue's airlines of a type; an empty list when the type is not catalogued.
-    const AirlineList& airlinesOf(std::string_view type) const;
 
     // General page parts.
     void drawAboutFrame();
@@ -84,6 +85,8 @@ private:
     void drawGeneralStatusFrame();
 
     void writeVisible();
+    // The element count of quorl/config/enabled, at most the bound type and airline slots.
+    int boundSlotCount() const;
 
     int maxIntruderCount_ = 0;
     int selectedPage_ = kGeneralPage;

@@ -35,6 +35,12 @@ XPLMCommandRef Command(const std::string& name, const char* hint = "") {
     return command;
 }
 
+std::string JoinedMenuPath(const std::vector<std::string>& path) {
+    std::string joined;
+    for (const std::string& name : path) joined += (joined.empty() ? "" : " > ") + name;
+    return joined;
+}
+
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(Simulator& sim, OwnAircraft& own, Scenario scenario)
@@ -133,6 +139,10 @@ void ScenarioRunner::run(const ScenarioStep& step) {
                                    : rival.verb == RivalVerb::Release ? kRivalRelease
                                                                       : kRivalAsk;
                 XPLMCommandOnce(Command(name, " (is rival.xpl loaded?)"));
+            },
+            [&](const MenuAction& menu) {
+                if (!sim_.clickMenuItem(menu.path))
+                    throw std::invalid_argument("no enabled menu item " + JoinedMenuPath(menu.path));
             },
             [&](const auto&) {
                 if (!otherSteps_) throw std::invalid_argument("this action is not supported here");

@@ -91,7 +91,8 @@ TEST_F(PluginLifecycleTest, StartsWithItsIdentityFeaturesMenuCommandsAndFlightLo
 
     EXPECT_EQ(sim().menus().itemNames(std::vector<std::string>{"Plugins", "Selvara"}),
               std::vector<std::string>{"Show Configuration"});
-    // No status window exists to act on: the item and the commands answer and change nothing.
+    // The item and the commands act on the status window, hidden at first: the click shows
+    // it, then show, hide and toggle leave it shown.
     EXPECT_TRUE(sim().clickMenuItem({"Plugins", "Selvara", "Show Configuration"}));
     for (const char* name : {"quorl/configuration/show", "quorl/configuration/hide", "quorl/configuration/toggle"}) {
         const xpsim::CommandRecord* command = sim().commands().find(name);
@@ -101,11 +102,12 @@ TEST_F(PluginLifecycleTest, StartsWithItsIdentityFeaturesMenuCommandsAndFlightLo
         EXPECT_TRUE(command->handlers[0]->before);
         EXPECT_TRUE(sim().runCommand(name, xpsim::CommandCall::Once));
     }
+    // The item's text follows in the next frame.
     EXPECT_EQ(sim().menus().itemNames(std::vector<std::string>{"Plugins", "Selvara"}),
               std::vector<std::string>{"Show Configuration"});
 
-    // The frame's flight loop and the ImGui layer's each run once a frame: the layer's
-    // frames show in ImGui's frame count, the rest are the frame's.
+    // The frame's flight loop and the ImGui layer's each run once a frame: with the window
+    // shown the layer's frames show in ImGui's frame count, the rest are the frame's.
     EXPECT_EQ(sim().flightLoops().liveCount(), 2);
     CallCounter counter(id_);
     sim().setFlightLoopObserver(&counter);
@@ -113,6 +115,8 @@ TEST_F(PluginLifecycleTest, StartsWithItsIdentityFeaturesMenuCommandsAndFlightLo
     sim().runFrames(30);
     EXPECT_EQ(ImGui::GetFrameCount() - imguiFramesBefore, 30);
     EXPECT_EQ(counter.calls, 60);
+    EXPECT_EQ(sim().menus().itemNames(std::vector<std::string>{"Plugins", "Selvara"}),
+              std::vector<std::string>{"Hide Configuration"});
 }
 
 TEST_F(PluginLifecycleTest, LoadsTheWindowFontsAndMakesOpenSans16TheDefault)
@@ -194,10 +198,12 @@ TEST_F(PluginLifecycleTest, StartsAgainAfterAStopWithAFreshLog)
     EXPECT_EQ(LinesContaining(pluginLog(), "] [ERROR] ").size(), 0u) << pluginLog();
     EXPECT_EQ(ImGui::GetIO().FontDefault, XPlaneImGui::GetFont("OpenSansRegular-16"));
     EXPECT_NE(ImGui::GetIO().FontDefault, nullptr);
+    EXPECT_TRUE(sim().menuItem({"Plugins", "Selvara", "Show Configuration"}).has_value());
+    EXPECT_TRUE(sim().runCommand("quorl/configuration/show", xpsim::CommandCall::Once));
     const int imguiFramesBefore = ImGui::GetFrameCount();
     sim().runFrames(3);
     EXPECT_EQ(ImGui::GetFrameCount() - imguiFramesBefore, 3);
-    EXPECT_TRUE(sim().menuItem({"Plugins", "Selvara", "Show Configuration"}).has_value());
+    EXPECT_TRUE(sim().menuItem({"Plugins", "Selvara", "Hide Configuration"}).has_value());
     EXPECT_EQ(sim().commands().find("quorl/configuration/show")->handlers.size(), 1u);
     sim().stopPlugin(id_);
     EXPECT_EQ(sim().commands().removeHandlersOf(id_), 0);

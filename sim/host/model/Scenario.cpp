@@ -235,6 +235,15 @@ ScenarioAction ParseRival(ArgReader& args) {
     return RivalAction{it->second};
 }
 
+ScenarioAction ParseMenu(ArgReader& args) {
+    MenuAction action;
+    action.path.push_back(TextArgument(args.next("menu title")));
+    do {
+        action.path.push_back(TextArgument(args.next("menu item")));
+    } while (args.hasMore());
+    return action;
+}
+
 // New actions: one parser and one row here (and a paragraph in ScenarioHelp.h).
 const std::map<std::string, ActionParser, std::less<>>& ActionTable() {
     static const std::map<std::string, ActionParser, std::less<>> kTable = [] {
@@ -250,6 +259,7 @@ const std::map<std::string, ActionParser, std::less<>>& ActionTable() {
             {"wind", ParseWind},
             {"message", ParseMessage},
             {"rival", ParseRival},
+            {"menu", ParseMenu},
         };
         for (const auto& [name, parse] : WindowActionParsers()) table.emplace(name, parse);
         return table;

@@ -65,8 +65,13 @@ struct RivalAction {
     RivalVerb verb = RivalVerb::Grab;
 };
 
+// The path from the menu-bar title to the item, e.g. {"Plugins", "Selvara", "Show Configuration"}.
+struct MenuAction {
+    std::vector<std::string> path;
+};
+
 using ScenarioAction = std::variant<SetAction, CommandAction, TurnAction, ClimbAction, SpeedAction, WindAction,
-                                    MessageAction, RivalAction, WindowAction>;
+                                    MessageAction, RivalAction, MenuAction, WindowAction>;
 
 struct ScenarioStep {
     double t = 0.0;

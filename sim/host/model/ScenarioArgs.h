@@ -36,6 +36,14 @@ public:
         throw std::invalid_argument(action_ + ": missing " + std::string(what));
     }
 
+    // Whether a positional or option is still unread.
+    bool hasMore() const {
+        for (const bool used : used_) {
+            if (!used) return true;
+        }
+        return false;
+    }
+
     std::optional<std::string> option(std::string_view key) {
         const std::string prefix = std::string(key) + "=";
         std::optional<std::string> value;

@@ -45,6 +45,10 @@ Actions
   rival release             the rival test plug-in gives them up
   rival ask                 the rival plug-in sends XPLM_MSG_RELEASE_PLANES to
                             the plug-in that holds them
+  menu TITLE ITEM...        a user's click on a menu item: the menu-bar title,
+                            then the names down to the item, each a word or a
+                            quoted string:  5 menu Plugins Selvara "Show Configuration"
+                            (an item that is missing or disabled stops the run)
   mouse_move X Y            the mouse moves to X,Y (global units: the desktop in
                             boxels, origin bottom-left, y up); windows under it
                             get their cursor callback, a held button drags

@@ -104,6 +104,11 @@ TEST(ScenarioTest, ParsesEveryAction) {
         {"0 rival grab", [](const ScenarioAction& a) { EXPECT_EQ(std::get<RivalAction>(a).verb, RivalVerb::Grab); }},
         {"0 rival release", [](const ScenarioAction& a) { EXPECT_EQ(std::get<RivalAction>(a).verb, RivalVerb::Release); }},
         {"0 rival ask   # trailing comment", [](const ScenarioAction& a) { EXPECT_EQ(std::get<RivalAction>(a).verb, RivalVerb::Ask); }},
+        {R"(0 menu Plugins Selvara "Show Configuration")",
+         [](const ScenarioAction& a) {
+             EXPECT_EQ(std::get<MenuAction>(a).path,
+                       (std::vector<std::string>{"Plugins", "Selvara", "Show Configuration"}));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -135,6 +140,7 @@ TEST(ScenarioTest, ReportsFileLineAndWhatIsWrong) {
         {R"(0 set a="x"y)", R"(bad.scn:1: text after the closing quote in "x"y)"},
         {"0 set a=1 b=2", "bad.scn:1: set: unexpected argument 'b=2'"},
         {"0 command", "bad.scn:1: command: missing command name"},
+        {"0 menu Plugins", "bad.scn:1: menu: missing menu item"},
         {"0 turn hdg=90", "bad.scn:1: turn: missing rate="},
         {"0 turn hdg=400 rate=2", "bad.scn:1: turn: hdg must lie between 0 and 360"},
         {"0 turn hdg=90 rate=0", "bad.scn:1: turn: rate must be positive"},
