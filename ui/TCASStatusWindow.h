@@ -45,6 +45,8 @@ public:
     void showGeneralPage();
     bool isVisible() const { return visible_; }
     int selectedPage() const { return selectedPage_; }
+    // What a click in the list pane selects.
+    void selectPage(int page) { selectedPage_ = page; }
 
     // One frame of the window; the layer runs it only while the window is visible.
     void draw();
