@@ -34,6 +34,8 @@ const char* PhaseLabel(int phase)
 
 constexpr int kStatusItems = 6;
 constexpr std::size_t kStatusTextSize = 32;
+constexpr std::array<const char*, kStatusItems> kStatusLabels = {"Range",   "Vertical Separation", "Time to Encounter",
+                                                                 "Heading", "Speed",               "Phase"};
 
 }  // namespace
 
@@ -61,12 +63,11 @@ void TCASStatusWindow::drawFighterPage()
     const bool enabled = fighterEnabled_.get() != 0;
 
     ImGui::TextUnformatted("Hold position");
-    ImGui::SameLine(0.0f, -1.0f);
     HelpMarker(kHoldPositionHelp);
 
     const float x0 = ImGui::GetCursorPosX();
     ImGui::BeginGroup();
-    if (PolarDial("##FighterPosition", &direction, &distance, false, nullptr, 0.0f, 1000.0f, 200.0f)) {
+    if (PolarDial("##FighterPosition", &direction, &distance, false, {}, 0.0f, 1000.0f, 200.0f)) {
         fighterPositionDirDeg_.set(direction);
         fighterPositionDistanceFt_.set(distance);
     }
@@ -115,18 +116,19 @@ void TCASStatusWindow::drawFighterPage()
     ImGui::TextUnformatted("Status");
     const ImVec4 normal = ImGui::GetStyleColorVec4(ImGuiCol_Text);
     const ImVec4 dim = ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled);
-    static constexpr const char* kLabels[kStatusItems] = {"Range",   "Vertical Separation", "Time to Encounter",
-                                                          "Heading", "Speed",               "Phase"};
-    char texts[kStatusItems][kStatusTextSize];
-    const char* shown[kStatusItems];
-    ImVec4 colours[kStatusItems];
-    for (int i = 0; i < kStatusItems; ++i) {
-        shown[i] = texts[i];
-        colours[i] = normal;
+    std::array<StatusItem, kStatusItems> items;
+    std::array<std::array<char, kStatusTextSize>, kStatusItems> texts{};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].label = kStatusLabels[i];
+        items[i].text = texts[i].data();
+        items[i].colour = normal;
     }
+    const auto format = [&](int item, const char* pattern, auto value) {
+        std::snprintf(texts[item].data(), kStatusTextSize, pattern, value);
+    };
     const auto notAvailable = [&](int item) {
-        std::snprintf(texts[item], kStatusTextSize, "n/a");
-        colours[item] = dim;
+        items[item].text = "n/a";
+        items[item].colour = dim;
     };
     if (fighterActive_.get() == 0) {
         for (int i = 0; i < kStatusItems; ++i)
@@ -137,16 +139,16 @@ void TCASStatusWindow::drawFighterPage()
         if (range < 0.0f)
             notAvailable(0);
         else
-            std::snprintf(texts[0], kStatusTextSize, "%.1f nm", range);
-        std::snprintf(texts[1], kStatusTextSize, "%.0f ft", fighterVerticalSepFt_.get());
+            format(0, "%.1f nm", range);
+        format(1, "%.0f ft", fighterVerticalSepFt_.get());
         if (timeToCpa < 0.0f)
             notAvailable(2);
         else
-            std::snprintf(texts[2], kStatusTextSize, "%.0f s", timeToCpa);
-        std::snprintf(texts[3], kStatusTextSize, "%.0f deg", fighterHeadingDeg_.get());
-        std::snprintf(texts[4], kStatusTextSize, "%.0f kt", fighterSpeedKt_.get());
-        std::snprintf(texts[5], kStatusTextSize, "%s", PhaseLabel(fighterPhase_.get()));
+            format(2, "%.0f s", timeToCpa);
+        format(3, "%.0f deg", fighterHeadingDeg_.get());
+        format(4, "%.0f kt", fighterSpeedKt_.get());
+        items[5].text = PhaseLabel(fighterPhase_.get());
     }
-    StatusTable("##FighterStatusTable", kStatusItems, kLabels, shown, colours);
+    StatusTable("##FighterStatusTable", items);
     ImGui::EndChild();
 }

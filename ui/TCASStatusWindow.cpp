@@ -6,6 +6,7 @@
 #include "BrowserPopup.h"
 #include "PageStyle.h"
 #include "PluginIdentity.h"
+#include "StatusWidgets.h"
 #include "XPlaneImGui.h"
 
 #include "XPMPMultiplayer.h"
@@ -223,15 +224,7 @@ void TCASStatusWindow::drawBlockedBanner()
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextColored(PageStyle::kWarningRed, "Waiting for plugin %s to release TCAS", holder.c_str());
     ImGui::PopTextWrapPos();
-    ImGui::SameLine(0.0f, -1.0f);
-    ImGui::TextDisabled("(?)");
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort)) {
-        ImGui::BeginTooltip();
-        ImGui::PushTextWrapPos(ImGui::GetFontSize() * 25.0f);
-        ImGui::TextUnformatted(kBannerHelp);
-        ImGui::PopTextWrapPos();
-        ImGui::EndTooltip();
-    }
+    HelpMarker(kBannerHelp);
     ImGui::Separator();
 }
 
