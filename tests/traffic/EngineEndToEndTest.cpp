@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "DataRefTable.h"
-#include "encounters/TraceReader.h"
+#include "encounters/TracedRun.h"
 #include "support/PluginInstall.h"
 #include "support/TempXPlaneRoot.h"
 #include "support/TextFiles.h"
@@ -16,56 +16,15 @@ namespace {
 namespace fs = std::filesystem;
 using encounter_test::TracedFrame;
 using selvara_test::LineOrder;
-using selvara_test::Lines;
 using selvara_test::LinesContaining;
-using selvara_test::ReadFile;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kOverride = "sim/operation/override/override_TCAS";
 constexpr const char* kRivalHolding = "xpsim/rival/holding";
 constexpr const char* kBlockedBy = "quorl/status/tcas_blocked_by";
 
-// The string value of a traced dataref in one trace line; JSON escapes undone.
-std::string TracedText(const std::string& line, const std::string& name)
-{
-    const std::string key = "\"" + name + "\":\"";
-    std::size_t at = line.find(key);
-    if (at == std::string::npos) return "<missing>";
-    std::string text;
-    for (at += key.size(); at < line.size() && line[at] != '"'; ++at) {
-        if (line[at] != '\\') {
-            text += line[at];
-            continue;
-        }
-        const char escaped = line[++at];
-        if (escaped == 'n') text += '\n';
-        else if (escaped == 'u') {
-            text += static_cast<char>(std::stoi(line.substr(at + 1, 4), nullptr, 16));
-            at += 4;
-        } else text += escaped;
-    }
-    return text;
-}
-
-struct XpsimRun {
-    selvara_test::RunResult result;
-    std::string log;
-    std::vector<std::string> traceLines;
-    std::vector<TracedFrame> frames;
-
-    double value(std::size_t frame, const std::string& name) const { return frames.at(frame).datarefs.at(name).at(0); }
-    std::string text(std::size_t frame, const std::string& name) const { return TracedText(traceLines.at(frame), name); }
-    // Time of the first frame from `from` on in which the predicate holds; -1 when none.
-    template <typename Predicate>
-    double firstTime(double from, Predicate holds) const
-    {
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            if (frames[i].t >= from - 1e-9 && holds(i)) return frames[i].t;
-        }
-        return -1.0;
-    }
+struct XpsimRun : encounter_test::TracedRun {
     bool weHold(std::size_t frame) const { return value(frame, kOverride) == 1.0 && value(frame, kRivalHolding) == 0.0; }
-    std::size_t count(const std::string& text) const { return LinesContaining(log, text).size(); }
 };
 
 class EngineEndToEndTest : public testing::Test {
@@ -92,10 +51,7 @@ protected:
         }
         XpsimRun r;
         r.result = selvara_test::RunXpsim(root_.path(), args);
-        r.log = ReadFile(root_.logTxt());
-        const std::string traceText = ReadFile(trace);
-        r.traceLines = Lines(traceText);
-        if (!traceText.empty()) r.frames = encounter_test::ParseTrace(traceText);
+        r.load(trace, root_.logTxt());
         EXPECT_EQ(r.result.exitCode, expectedExit) << r.result.out << r.result.err;
         return r;
     }
