@@ -1,0 +1,257 @@
+// The status window end to end: the real Selvara.xpl in xpsim, driven by the menu, commands,
+// mouse and keys as a user would, looked at through the trace's datarefs, Log.txt and
+// screenshots.
+#include "PluginInstall.h"
+#include "TempXPlaneRoot.h"
+#include "encounters/TracedRun.h"
+#include "render/PngFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using encounter_test::TracedRun;
+
+constexpr int kDesktopHeight = 1080;
+constexpr const char* kVisible = "quorl/config/window_visible";
+constexpr const char* kNumTargets = "quorl/config/num_targets";
+constexpr const char* kEnabled = "quorl/config/enabled";
+constexpr const char* kDistance = "quorl/config/distance_nm";
+constexpr const char* kCustomPath = "quorl/config/csl_custom_path";
+constexpr const char* kFighterEnabled = "quorl/config/fighter/enabled";
+
+// Where the window's controls lie in a screenshot's pixels (the window at its first-use place,
+// ImGui (50, 50), on the 1920x1080 desktop at scale 1; 16 px text, 26 px frames, 10 px item
+// spacing). Scenario actions take global units: the same x, y counted up from the bottom.
+struct Spot {
+    int x;
+    int y;
+};
+constexpr Spot kGeneralEntry{100, 74};
+constexpr Spot kInterceptEntry{100, 111};
+// The list's intruder rows are 36 px apart, the first's "x" at (187, 153); "Add Intruder"
+// sits 163 px + 36 px a row below the window's content top.
+constexpr Spot RemoveButton(int intruder) { return {187, 153 + 36 * (intruder - 1)}; }
+constexpr Spot AddButton(int intruders) { return {133, 163 + 36 * intruders}; }
+// General page, with models installed and no additional folder.
+constexpr Spot kFolderField{528, 366};
+constexpr Spot kClearButton{956, 366};
+constexpr Spot kRescanButton{284, 500};
+constexpr Spot kAutoRegenerate{236, 624};
+// Fighter page: the button row below the hold-position dial, one text line lower while
+// the activation floor is shown.
+constexpr Spot kActivateFighter{299, 381};
+constexpr Spot kActivateFighterBelowFloorText{299, 407};
+
+std::string Global(Spot spot)
+{
+    return std::to_string(spot.x) + " " + std::to_string(kDesktopHeight - spot.y);
+}
+
+// Hover first, as a user's mouse gets there before it presses.
+std::string Click(double t, Spot spot)
+{
+    char times[64];
+    std::snprintf(times, sizeof times, "%.2f mouse_move ", t - 0.1);
+    std::string text = times + Global(spot) + "\n";
+    std::snprintf(times, sizeof times, "%.2f click ", t);
+    return text + times + Global(spot) + "\n";
+}
+
+class StatusWindowEndToEndTest : public ::testing::Test {
+protected:
+    void install(bool withModels = true)
+    {
+        selvara_test::PluginInstall plugin;
+        plugin.resourceFolder = selvara_test::KitResourceFolder();
+        if (withModels) plugin.cslFolder = selvara_test::KitTestCslFolder();
+        pluginFolder_ = selvara_test::InstallPlugin(root_.path(), plugin);
+    }
+
+    TracedRun run(double seconds, const std::string& scenario, const std::vector<std::string>& traced,
+                  std::vector<std::string> args = {}, bool withRival = false)
+    {
+        if (pluginFolder_.empty()) install();
+        const fs::path trace = root_.path() / "trace.jsonl";
+        const fs::path file = root_.path() / "scenario.txt";
+        std::ofstream(file) << scenario;
+        args.insert(args.end(), {"--seconds", std::to_string(seconds), "--trace", trace.string(), "--scenario",
+                                 file.string(), "--plugin", (pluginFolder_ / "lin_x64" / "Selvara.xpl").string()});
+        if (withRival) args.insert(args.end(), {"--plugin", RIVAL_XPL});
+        for (const std::string& name : traced) args.insert(args.end(), {"--trace-dataref", name});
+        TracedRun r;
+        r.result = selvara_test::RunXpsim(root_.path(), args);
+        r.load(trace, root_.logTxt());
+        EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+        return r;
+    }
+
+    fs::path shot(const std::string& name) const { return root_.path() / name; }
+
+    selvara_test::TempXPlaneRoot root_{"window-e2e"};
+    fs::path pluginFolder_;
+};
+
+// Pixels in the box whose colour is near the window's warning red (0.9, 0.3, 0.3).
+int WarningRedPixels(const xpsim::Image& image, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const xpsim::Pixel p = image.at(x, y);
+            if (p.r > 170 && p.g < 110 && p.b < 110) ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(StatusWindowEndToEndTest, MenuItemAndCommandsShowAndHideItAndTheItemReadsWhatItWillDo)
+{
+    // A menu step fails the run unless an enabled item of exactly that name exists, so each
+    // step also checks the item's text left by the one before.
+    const TracedRun r = run(2.5,
+                            "0.50 menu Plugins Selvara \"Show Configuration\"\n"
+                            "0.55 menu Plugins Selvara \"Hide Configuration\"\n"
+                            "0.60 menu Plugins Selvara \"Show Configuration\"\n"
+                            "1.00 close Selvara\n"
+                            "1.05 menu Plugins Selvara \"Show Configuration\"\n"
+                            "1.50 command quorl/configuration/hide\n"
+                            "1.60 command quorl/configuration/toggle\n"
+                            "1.70 command quorl/configuration/show\n"
+                            "2.00 menu Plugins Selvara \"Hide Configuration\"\n",
+                            {kVisible});
+    ASSERT_FALSE(r.frames.empty());
+    const struct {
+        double t;
+        double visible;
+    } expected[] = {{0.45, 0}, {0.52, 1}, {0.57, 0}, {0.62, 1}, {1.03, 0}, {1.07, 1},
+                    {1.52, 0}, {1.62, 1}, {1.72, 1}, {2.02, 0}};
+    for (const auto& e : expected) EXPECT_EQ(r.value(r.frameAt(e.t), kVisible), e.visible) << "at " << e.t << " s";
+}
+
+TEST_F(StatusWindowEndToEndTest, VisibilitySurvivesARestartThroughTheSettingsFile)
+{
+    run(1.0, "0.5 command quorl/configuration/show\n", {kVisible});
+    // Shown as it was left, and the item made with the text that hides it.
+    const TracedRun shown = run(1.0, "0.5 menu Plugins Selvara \"Hide Configuration\"\n", {kVisible});
+    ASSERT_FALSE(shown.frames.empty());
+    EXPECT_EQ(shown.value(0, kVisible), 1);
+    EXPECT_EQ(shown.value(shown.frameAt(0.6), kVisible), 0);
+    const TracedRun hidden = run(1.0, "0.5 menu Plugins Selvara \"Show Configuration\"\n", {kVisible});
+    ASSERT_FALSE(hidden.frames.empty());
+    EXPECT_EQ(hidden.value(0, kVisible), 0);
+}
+
+TEST_F(StatusWindowEndToEndTest, ListPaneRemovesAnIntruderMovingTheNextUpAndAddsOne)
+{
+    const TracedRun r = run(2.0,
+                            "0.2 command quorl/configuration/show\n" + Click(0.6, RemoveButton(2)) +
+                                Click(1.2, AddButton(2)),
+                            {kNumTargets, kEnabled, kDistance},
+                            {"--set", "quorl/config/num_targets=3", "--set", "quorl/config/distance_nm[0]=5", "--set",
+                             "quorl/config/distance_nm[1]=6", "--set", "quorl/config/distance_nm[2]=7", "--set",
+                             "quorl/config/enabled[2]=1"});
+    ASSERT_FALSE(r.frames.empty());
+    const std::size_t before = r.frameAt(0.5);
+    EXPECT_EQ(r.value(before, kNumTargets), 3);
+    const std::size_t removed = r.frameAt(0.7);
+    EXPECT_EQ(r.value(removed, kNumTargets), 2);
+    EXPECT_EQ(r.valueAt(removed, kDistance, 0), 5) << "the earlier intruder stays";
+    EXPECT_EQ(r.valueAt(removed, kDistance, 1), 7) << "intruder 3 moved up to 2";
+    EXPECT_EQ(r.valueAt(removed, kEnabled, 1), 1) << "with its enabled flag";
+    EXPECT_EQ(r.valueAt(removed, kEnabled, 2), 0) << "the freed slot is switched off";
+    EXPECT_EQ(r.valueAt(removed, kDistance, 2), 7) << "and keeps its leftover settings";
+    EXPECT_EQ(r.value(r.frameAt(1.3), kNumTargets), 3) << "Add Intruder";
+}
+
+TEST_F(StatusWindowEndToEndTest, AddIntruderDoesNothingAtEightIntruders)
+{
+    const TracedRun r = run(1.0, "0.2 command quorl/configuration/show\n" + Click(0.6, AddButton(8)), {kNumTargets},
+                            {"--set", "quorl/config/num_targets=8"});
+    ASSERT_FALSE(r.frames.empty());
+    EXPECT_EQ(r.value(r.frames.size() - 1, kNumTargets), 8);
+}
+
+TEST_F(StatusWindowEndToEndTest, GeneralPageFieldWritesOnlyWhenLeftAndItsButtonsAct)
+{
+    // A folder that does not exist: the engine does not list it, so the page keeps its layout
+    // above the red notice.
+    const std::string missing = (root_.path() / "no-such-folder").generic_string();
+    const fs::path picture = shot("missing-folder.png");
+    const TracedRun r = run(4.0,
+                            "0.2 command quorl/configuration/show\n" + Click(0.6, kFolderField) + "0.8 type \"" +
+                                missing + "\"\n" + Click(1.6, kGeneralEntry) + "1.9 screenshot " +
+                                picture.string() + "\n" + Click(2.2, kClearButton) + Click(2.8, kAutoRegenerate) +
+                                Click(3.4, kRescanButton),
+                            {kCustomPath, "quorl/config/auto_regenerate"});
+    ASSERT_FALSE(r.frames.empty());
+    EXPECT_EQ(r.text(r.frameAt(1.4), kCustomPath), "") << "nothing written while typing";
+    EXPECT_EQ(r.text(r.frameAt(1.7), kCustomPath), missing) << "written once the field is left";
+    EXPECT_GT(WarningRedPixels(xpsim::ReadPng(picture), 220, 385, 700, 405), 50) << "the folder does not exist";
+    EXPECT_EQ(r.text(r.frameAt(2.3), kCustomPath), "") << "Clear";
+    EXPECT_EQ(r.value(r.frameAt(2.7), "quorl/config/auto_regenerate"), 1);
+    EXPECT_EQ(r.value(r.frameAt(2.9), "quorl/config/auto_regenerate"), 0);
+    // Both folder changes and the button each make the engine rescan.
+    EXPECT_EQ(r.count("TCASTraffic: CSL rescan complete"), 3u) << r.log;
+}
+
+TEST_F(StatusWindowEndToEndTest, WithoutModelsTheGeneralPageOpensByItselfWithTheRedNotice)
+{
+    install(false);
+    const fs::path picture = shot("no-models.png");
+    const TracedRun r = run(1.0, "0.5 screenshot " + picture.string() + "\n", {kVisible});
+    ASSERT_FALSE(r.frames.empty());
+    EXPECT_EQ(r.value(2, kVisible), 1) << "opened in the first frames";
+    const xpsim::Image image = xpsim::ReadPng(picture);
+    // "none installed" beside "Installed CSL models:", and the red explanation below.
+    EXPECT_GT(WarningRedPixels(image, 340, 160, 460, 180), 20);
+    EXPECT_GT(WarningRedPixels(image, 220, 180, 990, 320), 200);
+}
+
+TEST_F(StatusWindowEndToEndTest, FighterActivationWaitsForTheFloorUnlessTheDebugGateIsOpen)
+{
+    const std::string page = "0.2 command quorl/configuration/show\n" + Click(0.6, kInterceptEntry);
+    // 100 kt is below the floor: the button is disabled under the red text.
+    const fs::path slow = shot("fighter-slow.png");
+    const TracedRun belowFloor = run(1.5, page + Click(1.0, kActivateFighterBelowFloorText) + "1.3 screenshot " +
+                                              slow.string() + "\n",
+                                     {kFighterEnabled}, {"--own", "gs_kt=100"});
+    ASSERT_FALSE(belowFloor.frames.empty());
+    EXPECT_EQ(belowFloor.value(belowFloor.frames.size() - 1, kFighterEnabled), 0);
+    EXPECT_GT(WarningRedPixels(xpsim::ReadPng(slow), 220, 360, 900, 380), 50) << "the floor text";
+
+    const TracedRun gateOpen = run(1.5, page + Click(1.0, kActivateFighter), {kFighterEnabled},
+                                   {"--own", "gs_kt=100", "--set", "quorl/debug/fighter_ignore_ground_gate=1"});
+    ASSERT_FALSE(gateOpen.frames.empty());
+    EXPECT_EQ(gateOpen.value(gateOpen.frames.size() - 1, kFighterEnabled), 1);
+
+    const TracedRun fast = run(1.5, page + Click(1.0, kActivateFighter), {kFighterEnabled});
+    ASSERT_FALSE(fast.frames.empty());
+    EXPECT_EQ(fast.value(fast.frameAt(0.9), kFighterEnabled), 0);
+    EXPECT_EQ(fast.value(fast.frames.size() - 1, kFighterEnabled), 1) << "250 kt at 8000 ft";
+}
+
+TEST_F(StatusWindowEndToEndTest, BannerNamesThePluginHoldingTcasUntilItLetsGo)
+{
+    const fs::path held = shot("held.png");
+    const fs::path released = shot("released.png");
+    const TracedRun r = run(5.0,
+                            "0.2 command quorl/configuration/show\n0.5 rival grab\n1.0 set quorl/config/enabled[0]=1\n"
+                            "2.0 screenshot " + held.string() + "\n3.0 rival release\n4.5 screenshot " +
+                                released.string() + "\n",
+                            {"quorl/status/tcas_blocked_by"}, {}, true);
+    ASSERT_FALSE(r.frames.empty());
+    EXPECT_EQ(r.text(r.frameAt(2.0), "quorl/status/tcas_blocked_by"), "Rival Traffic");
+    EXPECT_EQ(r.text(r.frameAt(4.5), "quorl/status/tcas_blocked_by"), "");
+    // The banner's line at the top of the detail pane.
+    EXPECT_GT(WarningRedPixels(xpsim::ReadPng(held), 216, 58, 700, 76), 100);
+    EXPECT_EQ(WarningRedPixels(xpsim::ReadPng(released), 216, 58, 700, 76), 0);
+}
+
+}  // namespace
