@@ -184,19 +184,20 @@ TEST_F(StatusWindowEndToEndTest, GeneralPageFieldWritesOnlyWhenLeftAndItsButtons
     // above the red notice.
     const std::string missing = (root_.path() / "no-such-folder").generic_string();
     const fs::path picture = shot("missing-folder.png");
-    const TracedRun r = run(4.0,
+    // One character a frame: the path is typed by 2 s.
+    const TracedRun r = run(5.0,
                             "0.2 command quorl/configuration/show\n" + Click(0.6, kFolderField) + "0.8 type \"" +
-                                missing + "\"\n" + Click(1.6, kGeneralEntry) + "1.9 screenshot " +
-                                picture.string() + "\n" + Click(2.2, kClearButton) + Click(2.8, kAutoRegenerate) +
-                                Click(3.4, kRescanButton),
+                                missing + "\"\n" + Click(2.6, kGeneralEntry) + "2.9 screenshot " +
+                                picture.string() + "\n" + Click(3.2, kClearButton) + Click(3.8, kAutoRegenerate) +
+                                Click(4.4, kRescanButton),
                             {kCustomPath, "quorl/config/auto_regenerate"});
     ASSERT_FALSE(r.frames.empty());
-    EXPECT_EQ(r.text(r.frameAt(1.4), kCustomPath), "") << "nothing written while typing";
-    EXPECT_EQ(r.text(r.frameAt(1.7), kCustomPath), missing) << "written once the field is left";
+    EXPECT_EQ(r.text(r.frameAt(2.4), kCustomPath), "") << "nothing written while typing";
+    EXPECT_EQ(r.text(r.frameAt(2.7), kCustomPath), missing) << "written once the field is left";
     EXPECT_GT(WarningRedPixels(xpsim::ReadPng(picture), 220, 385, 700, 405), 50) << "the folder does not exist";
-    EXPECT_EQ(r.text(r.frameAt(2.3), kCustomPath), "") << "Clear";
-    EXPECT_EQ(r.value(r.frameAt(2.7), "quorl/config/auto_regenerate"), 1);
-    EXPECT_EQ(r.value(r.frameAt(2.9), "quorl/config/auto_regenerate"), 0);
+    EXPECT_EQ(r.text(r.frameAt(3.3), kCustomPath), "") << "Clear";
+    EXPECT_EQ(r.value(r.frameAt(3.7), "quorl/config/auto_regenerate"), 1);
+    EXPECT_EQ(r.value(r.frameAt(3.9), "quorl/config/auto_regenerate"), 0);
     // Both folder changes and the button each make the engine rescan.
     EXPECT_EQ(r.count("TCASTraffic: CSL rescan complete"), 3u) << r.log;
 }
