@@ -55,9 +55,11 @@ protected:
         return asPlugin([&] { return f(*window_); });
     }
 
+    // As the plug-in stops: the layer, the window, the engine; again does nothing.
+    void stopAll();
+
 private:
     static float EngineLoop(float, float, int, void* engine);
-    void stopAll();
 
     std::unique_ptr<TCASTraffic> engine_;
     std::unique_ptr<TCASStatusWindow> window_;
