@@ -35,3 +35,6 @@ shoot() {
 
 # The outside view of the head-on encounter: intruder 1 ahead and above, just before they meet.
 shoot outside-intruder readme-outside 65.8
+
+# The status window on its Intruder page during an encounter, the RA up.
+shoot window-intruder readme-window 45

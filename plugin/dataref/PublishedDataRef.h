@@ -191,17 +191,29 @@ private:
         return std::min(size - static_cast<std::size_t>(offset), static_cast<std::size_t>(max));
     }
 
+    // Runs the reader on the current value: a stored value in place, as clients read
+    // settings every frame and a copy would allocate; a getter's result otherwise.
+    template <typename Reader>
+    int readValue(Reader&& reader) const
+    {
+        if (!keyedGetter_ && !getter_)
+            return reader(stored_);
+        const T value = get();
+        return reader(value);
+    }
+
     static int ReadArray(void* ref, Element* out, int offset, int max)
     {
         const PublishedDataRef& self = SelfForReading(ref);
         return GuardCallback(self.where_, 0, [&] {
-            const T values = self.get();
-            if (!out)
-                return static_cast<int>(values.size());
-            const std::size_t count = ReadableCount(values.size(), offset, max);
-            if (count > 0)
-                std::copy_n(values.begin() + offset, count, out);
-            return static_cast<int>(count);
+            return self.readValue([&](const T& values) {
+                if (!out)
+                    return static_cast<int>(values.size());
+                const std::size_t count = ReadableCount(values.size(), offset, max);
+                if (count > 0)
+                    std::copy_n(values.begin() + offset, count, out);
+                return static_cast<int>(count);
+            });
         });
     }
 
@@ -241,13 +253,14 @@ private:
     {
         const PublishedDataRef& self = SelfForReading(ref);
         return GuardCallback(self.where_, 0, [&] {
-            const std::string value = self.get();
-            if (!out)
-                return static_cast<int>(value.size());
-            const std::size_t count = ReadableCount(value.size(), offset, max);
-            if (count > 0)
-                std::memcpy(out, value.data() + offset, count);
-            return static_cast<int>(count);
+            return self.readValue([&](const std::string& value) {
+                if (!out)
+                    return static_cast<int>(value.size());
+                const std::size_t count = ReadableCount(value.size(), offset, max);
+                if (count > 0)
+                    std::memcpy(out, value.data() + offset, count);
+                return static_cast<int>(count);
+            });
         });
     }
 

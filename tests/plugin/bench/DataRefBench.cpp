@@ -4,16 +4,15 @@
 // exits non-zero, so that CTest fails too (the library's own main exits 0 after an error).
 #include "dataref/PublishedDataRef.h"
 #include "dataref/ReadOnlyDataRef.h"
-#include "model/AllocCounter.h"
+#include "support/AllocationBench.h"
 #include "xplm/Simulator.h"
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
-
-bool gAllocated = false;
 
 // A fresh simulator with one plug-in as which the benchmark runs.
 class BenchSim {
@@ -31,20 +30,11 @@ private:
     xpsim::PluginId plugin_;
 };
 
-// Runs the loop body and reports allocations per iteration.
+// Runs the loop body and fails the benchmark when a read allocated.
 template <typename Body>
 void Measure(benchmark::State& state, Body&& body)
 {
-    const std::uint64_t before = xpsim::ThreadAllocationCount();
-    for (auto _ : state)
-        body();
-    const std::uint64_t made = xpsim::ThreadAllocationCount() - before;
-    state.counters["allocs_per_read"] =
-        benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
-    if (made != 0) {
-        gAllocated = true;
-        state.SkipWithError("reads allocated");
-    }
+    selvara_test::MeasureAllocations(state, "allocs_per_read", std::forward<Body>(body));
 }
 
 constexpr const char* kHeading = "sim/flightmodel/position/psi";
@@ -107,6 +97,39 @@ void BM_PublishedValueFormGetAt(benchmark::State& state)
 }
 BENCHMARK(BM_PublishedValueFormGetAt);
 
+// An outside client reading one element of a stored setting through X-Plane, as the status
+// window does every frame.
+void BM_PublishedValueFormReadThroughXPlane(benchmark::State& state)
+{
+    BenchSim bench;
+    auto as = bench.scope();
+    PublishedDataRef<std::vector<int>> setting("bench/config/enabled", std::vector<int>(8, 1));
+    XPLMDataRef handle = XPLMFindDataRef("bench/config/enabled");
+    int i = 0;
+    int element = 0;
+    Measure(state, [&] {
+        benchmark::DoNotOptimize(XPLMGetDatavi(handle, &element, i, 1));
+        i = (i + 1) & 7;
+    });
+}
+BENCHMARK(BM_PublishedValueFormReadThroughXPlane);
+
+// An outside client reading a stored string setting through X-Plane: its size, then its
+// bytes, as a string binding does.
+void BM_PublishedStringReadThroughXPlane(benchmark::State& state)
+{
+    BenchSim bench;
+    auto as = bench.scope();
+    PublishedDataRef<std::string> setting("bench/config/csl_custom_path", std::string(200, 'p'));
+    XPLMDataRef handle = XPLMFindDataRef("bench/config/csl_custom_path");
+    char bytes[256];
+    Measure(state, [&] {
+        const int size = XPLMGetDatab(handle, nullptr, 0, 0);
+        benchmark::DoNotOptimize(XPLMGetDatab(handle, bytes, 0, size));
+    });
+}
+BENCHMARK(BM_PublishedStringReadThroughXPlane);
+
 // An outside client reading one element of the element form through X-Plane.
 void BM_PublishedElementFormReadThroughXPlane(benchmark::State& state)
 {
@@ -129,9 +152,5 @@ BENCHMARK(BM_PublishedElementFormReadThroughXPlane);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return gAllocated ? 1 : 0;
+    return selvara_test::BenchmarkMain(argc, argv);
 }
