@@ -63,11 +63,13 @@ float ButtonWidth(const char* label)
     return 2.0f * ImGui::GetStyle().FramePadding.x + ImGui::CalcTextSize(label).x;
 }
 
+#ifndef _WIN32
 bool IsExistingDirectory(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
 }
+#endif
 
 // The engine lists the folders it searched in this form (lexically normal, '/' separators).
 std::string ListedForm(const std::string& folder)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -44,6 +45,10 @@ constexpr Spot kFolderField{528, 366};
 constexpr Spot kClearButton{956, 366};
 constexpr Spot kRescanButton{284, 500};
 constexpr Spot kAutoRegenerate{236, 624};
+// The RA V/S slider's track runs from x 268 to 980; its knob starts at 1500 of 0..2000.
+constexpr Spot kRaRateKnob{801, 587};
+constexpr Spot kRaRateMiddle{633, 587};
+constexpr Spot kLeftOfRaRate{120, 587};
 // Fighter page: the button row below the hold-position dial, one text line lower while
 // the activation floor is shown.
 constexpr Spot kActivateFighter{299, 381};
@@ -185,12 +190,14 @@ TEST_F(StatusWindowEndToEndTest, GeneralPageFieldWritesOnlyWhenLeftAndItsButtons
     const std::string missing = (root_.path() / "no-such-folder").generic_string();
     const fs::path picture = shot("missing-folder.png");
     // One character a frame: the path is typed by 2 s.
-    const TracedRun r = run(5.0,
+    const TracedRun r = run(6.2,
                             "0.2 command quorl/configuration/show\n" + Click(0.6, kFolderField) + "0.8 type \"" +
                                 missing + "\"\n" + Click(2.6, kGeneralEntry) + "2.9 screenshot " +
                                 picture.string() + "\n" + Click(3.2, kClearButton) + Click(3.8, kAutoRegenerate) +
-                                Click(4.4, kRescanButton),
-                            {kCustomPath, "quorl/config/auto_regenerate"});
+                                Click(4.4, kRescanButton) + "4.6 drag " + Global(kRaRateKnob) + " " +
+                                Global(kRaRateMiddle) + "\n5.4 drag " + Global(kRaRateMiddle) + " " +
+                                Global(kLeftOfRaRate) + "\n",
+                            {kCustomPath, "quorl/config/auto_regenerate", "quorl/config/ra_rate_fpm"});
     ASSERT_FALSE(r.frames.empty());
     EXPECT_EQ(r.text(r.frameAt(2.4), kCustomPath), "") << "nothing written while typing";
     EXPECT_EQ(r.text(r.frameAt(2.7), kCustomPath), missing) << "written once the field is left";
@@ -198,6 +205,12 @@ TEST_F(StatusWindowEndToEndTest, GeneralPageFieldWritesOnlyWhenLeftAndItsButtons
     EXPECT_EQ(r.text(r.frameAt(3.3), kCustomPath), "") << "Clear";
     EXPECT_EQ(r.value(r.frameAt(3.7), "quorl/config/auto_regenerate"), 1);
     EXPECT_EQ(r.value(r.frameAt(3.9), "quorl/config/auto_regenerate"), 0);
+    // The RA V/S slider keeps to steps of 50 within its range.
+    const double middle = r.value(r.frameAt(5.2), "quorl/config/ra_rate_fpm");
+    EXPECT_GT(middle, 900);
+    EXPECT_LT(middle, 1150);
+    EXPECT_EQ(std::fmod(middle, 50.0), 0.0) << middle;
+    EXPECT_EQ(r.value(r.frameAt(6.1), "quorl/config/ra_rate_fpm"), 0) << "held at the range's end";
     // Both folder changes and the button each make the engine rescan.
     EXPECT_EQ(r.count("TCASTraffic: CSL rescan complete"), 3u) << r.log;
 }
