@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -34,6 +35,29 @@ struct BadInputCase {
     const char* name;
     std::vector<Write> writes;
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The one value the window writes of its own accord: the Intruder page lowers a TA-to-RA
+// extension above its cap to the cap.
+constexpr const char* kLoweredToItsCap = "quorl/config/ta_to_ra_extend_sec";
+
+bool LoweredOrKept(const client::Value& now, const client::Value& written)
+{
+    const auto* read = std::get_if<std::vector<float>>(&now);
+    const auto* wrote = std::get_if<std::vector<float>>(&written);
+    if (!read || !wrote || read->size() < wrote->size()) return false;
+    for (std::size_t i = 0; i < wrote->size(); ++i) {
+        const float a = (*read)[i];
+        const float b = (*wrote)[i];
+        const bool kept = std::memcmp(&a, &b, sizeof a) == 0;
+        if (!kept && !(std::isfinite(a) && a < b)) return false;
+    }
+    return true;
+}
 
 // The same value in every float dataref of the table (settings and status values).
 std::vector<Write> EveryFloat(float value)
@@ -169,7 +193,8 @@ TEST_P(BadInputTest, EveryPageKeepsDrawingAndLeavesTheValuesAsWritten)
     asPlugin([&] {
         for (const Write& w : c.writes) {
             const client::Value now = client::Read(w.name, w.value);
-            EXPECT_TRUE(ReadsBackAsWritten(now, w.value)) << w.name << " now " << Shortened(client::Describe(now));
+            const bool fine = w.name == kLoweredToItsCap ? LoweredOrKept(now, w.value) : ReadsBackAsWritten(now, w.value);
+            EXPECT_TRUE(fine) << w.name << " now " << Shortened(client::Describe(now));
         }
     });
 }
