@@ -53,6 +53,9 @@ constexpr Spot kLeftOfRaRate{120, 587};
 // the activation floor is shown.
 constexpr Spot kActivateFighter{299, 381};
 constexpr Spot kActivateFighterBelowFloorText{299, 407};
+// With the fighter on: Reposition, Rock wings and Deactivate in that row.
+constexpr Spot kRockWings{435, 381};
+constexpr Spot kDeactivateFighter{565, 381};
 
 std::string Global(Spot spot)
 {
@@ -249,6 +252,22 @@ TEST_F(StatusWindowEndToEndTest, FighterActivationWaitsForTheFloorUnlessTheDebug
     ASSERT_FALSE(fast.frames.empty());
     EXPECT_EQ(fast.value(fast.frameAt(0.9), kFighterEnabled), 0);
     EXPECT_EQ(fast.value(fast.frames.size() - 1, kFighterEnabled), 1) << "250 kt at 8000 ft";
+}
+
+TEST_F(StatusWindowEndToEndTest, RockWingsActsOnlyWhileTheFighterHoldsAndDeactivateSwitchesItOff)
+{
+    // Activated at 1 s, the fighter holds from about 62 s on.
+    const TracedRun r = run(69.0,
+                            "1 command quorl/fighter/activate\n1.2 command quorl/configuration/show\n" +
+                                Click(1.6, kInterceptEntry) + Click(30.0, kRockWings) + Click(66.0, kRockWings) +
+                                Click(68.0, kDeactivateFighter),
+                            {kFighterEnabled, "quorl/status/fighter/phase"});
+    ASSERT_FALSE(r.frames.empty());
+    EXPECT_EQ(r.value(r.frameAt(30.0), "quorl/status/fighter/phase"), 0) << "approaching at the first click";
+    EXPECT_EQ(r.value(r.frameAt(66.0), "quorl/status/fighter/phase"), 1) << "holding at the second";
+    EXPECT_EQ(r.count("TCASTraffic: fighter wing-rock re-triggered"), 1u) << r.log;
+    EXPECT_EQ(r.value(r.frameAt(67.9), kFighterEnabled), 1);
+    EXPECT_EQ(r.value(r.frameAt(68.1), kFighterEnabled), 0);
 }
 
 TEST_F(StatusWindowEndToEndTest, BannerNamesThePluginHoldingTcasUntilItLetsGo)
