@@ -3,6 +3,7 @@
 // alert.
 #include "TCASStatusWindow.h"
 
+#include "InstallerLinks.h"
 #include "PageStyle.h"
 #include "PluginIdentity.h"
 #include "StatusWidgets.h"
@@ -25,9 +26,6 @@
 #include <system_error>
 
 namespace {
-
-constexpr char kXCslUpdaterUrl[] = "https://csl.x-air.ru/download?lang_id=43";
-constexpr char kXFastManagerUrl[] = "https://xfast.aero/download";
 
 constexpr char kNoModelsText[] =
     "No CSL aircraft models are installed, so intruders and the intercept fighter cannot be rendered -- all "

@@ -67,6 +67,8 @@ public:
     std::uint32_t typeCount() const { return typeCount_; }
     std::uint32_t typeAndAirlineCount() const { return typeAndAirlineCount_; }
     std::uint32_t typedModelCount() const { return typedModelCount_; }
+    // The General page's folder browser (never shown in the Windows build).
+    const BrowserPopup& cslFolderBrowser() const { return *cslFolderBrowser_; }
 
 private:
     void drawListPane();
