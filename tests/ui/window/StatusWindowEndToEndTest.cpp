@@ -1,7 +1,9 @@
 // The status window end to end: the real Selvara.xpl in xpsim, driven by the menu, commands,
 // mouse and keys as a user would, looked at through the trace's datarefs, Log.txt and
 // screenshots.
+#include "InstallerLinks.h"
 #include "PluginInstall.h"
+#include "StandInPrograms.h"
 #include "TempXPlaneRoot.h"
 #include "encounters/TracedRun.h"
 #include "render/PngFile.h"
@@ -45,6 +47,8 @@ constexpr Spot kFolderField{528, 366};
 constexpr Spot kClearButton{956, 366};
 constexpr Spot kRescanButton{284, 500};
 constexpr Spot kAutoRegenerate{236, 624};
+constexpr Spot kXCslUpdaterLink{294, 433};
+constexpr Spot kXFastManagerLink{296, 459};
 // The RA V/S slider's track runs from x 268 to 980; its knob starts at 1500 of 0..2000.
 constexpr Spot kRaRateKnob{801, 587};
 constexpr Spot kRaRateMiddle{633, 587};
@@ -216,6 +220,20 @@ TEST_F(StatusWindowEndToEndTest, GeneralPageFieldWritesOnlyWhenLeftAndItsButtons
     EXPECT_EQ(r.value(r.frameAt(6.1), "quorl/config/ra_rate_fpm"), 0) << "held at the range's end";
     // Both folder changes and the button each make the engine rescan.
     EXPECT_EQ(r.count("TCASTraffic: CSL rescan complete"), 3u) << r.log;
+}
+
+TEST_F(StatusWindowEndToEndTest, TheInstallerLinksOpenTheirPagesInTheDesktopsBrowser)
+{
+    selvara_test::StandInPrograms programs;
+    programs.add("xdg-open", selvara_test::Exiting(0));
+    run(4.0, "0.2 command quorl/configuration/show\n" + Click(0.6, kXCslUpdaterLink) + Click(1.2, kXFastManagerLink),
+        {});
+    // The browser is started on a thread of its own and not waited for.
+    ASSERT_TRUE(programs.waitForCalls("xdg-open", 2));
+    const std::vector<selvara_test::StandInCall> calls = programs.calls("xdg-open");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].arguments, std::vector<std::string>{kXCslUpdaterUrl});
+    EXPECT_EQ(calls[1].arguments, std::vector<std::string>{kXFastManagerUrl});
 }
 
 TEST_F(StatusWindowEndToEndTest, WithoutModelsTheGeneralPageOpensByItselfWithTheRedNotice)

@@ -2,11 +2,15 @@
 // hook, the list pane's add and remove, and the model catalogue.
 #include "WindowFixture.h"
 
+#include "BrowserPopup.h"
 #include "TestNames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -232,6 +236,46 @@ TEST_F(StatusWindowTest, CatalogueHoldsTheInstalledTypesWithTheirAirlines)
     EXPECT_EQ(window().typeCount(), 6u);
     EXPECT_EQ(window().typeAndAirlineCount(), 9u);
     EXPECT_EQ(window().typedModelCount(), 9u);
+}
+
+// The General page's controls with an additional folder that exists: the engine lists it, so
+// the folder list has two lines (global units on the 1920x1080 desktop).
+constexpr int kBrowseX = 893;
+constexpr int kBrowseY = 1080 - 382;
+
+TEST_F(StatusWindowTest, BrowseOpensTheBrowserInTheAdditionalFolderAtItsSizeAndOkStoresTheChoice)
+{
+    const std::filesystem::path folder = root().path() / "more-csl";
+    std::filesystem::create_directories(folder / "inside");
+    set<std::string>("quorl/config/csl_custom_path", folder.string());
+    buildWindow();
+    onWindow([](TCASStatusWindow& w) { w.show(); });
+    frame(3);
+    const std::vector<XPLMWindowID> before = windows().windows();
+    act(xpsim::MouseMoveAction{kBrowseX, kBrowseY});
+    frame(2);
+    act(xpsim::ClickAction{kBrowseX, kBrowseY, xpsim::PointerButton::Left, 1});
+    frame(4);
+
+    EXPECT_EQ(window().cslFolderBrowser().currentDirectory(), folder);
+    // The popup's X-Plane window: the browser's 700x450 and the layer's 4 px margin around it.
+    std::optional<xpsim::WindowInfo> popup;
+    for (XPLMWindowID id : windows().windows()) {
+        if (std::find(before.begin(), before.end(), id) == before.end()) popup = windows().info(id);
+    }
+    ASSERT_TRUE(popup.has_value()) << "no window for the browser";
+    EXPECT_EQ(popup->geometry.right - popup->geometry.left, 708);
+    EXPECT_EQ(popup->geometry.top - popup->geometry.bottom, 458);
+
+    // " ok " at the popup's bottom left, with nothing selected: the folder shown is the choice.
+    const int okX = popup->geometry.left + 4 + 8 + 16;
+    const int okY = popup->geometry.bottom + 4 + 8 + 13;
+    set<std::string>("quorl/config/csl_custom_path", std::string());
+    act(xpsim::MouseMoveAction{okX, okY});
+    frame(2);
+    act(xpsim::ClickAction{okX, okY, xpsim::PointerButton::Left, 1});
+    frame(4);
+    EXPECT_EQ(get<std::string>("quorl/config/csl_custom_path"), folder.generic_string());
 }
 
 TEST_F(StatusWindowTest, DrawsOnlyWhileVisible)
