@@ -249,6 +249,23 @@ TEST_F(StatusWindowEndToEndTest, WithoutModelsTheGeneralPageOpensByItselfWithThe
     EXPECT_GT(WarningRedPixels(image, 220, 180, 990, 320), 200);
 }
 
+// (The kit keeps the models it loaded, so they cannot go again within one run.)
+TEST_F(StatusWindowEndToEndTest, WithoutModelsTheGeneralPageOpensOnceAndStaysClosedOnceClosed)
+{
+    install(false);
+    const std::string models = selvara_test::KitTestCslFolder()->string();
+    const TracedRun r = run(3.0,
+                            "0.5 close Selvara\n"
+                            "1.5 set quorl/config/csl_custom_path=\"" + models + "\"\n",
+                            {kVisible, "quorl/config/csl_custom_path"});
+    ASSERT_FALSE(r.frames.empty());
+    EXPECT_EQ(r.value(r.frameAt(0.4), kVisible), 1) << "opened for want of models";
+    EXPECT_EQ(r.value(r.frameAt(1.4), kVisible), 0) << "closed by the user, and not opened again";
+    EXPECT_EQ(r.text(r.frameAt(2.9), "quorl/config/csl_custom_path"), models);
+    EXPECT_EQ(r.value(r.frameAt(2.9), kVisible), 0) << "models found: nothing to show";
+    EXPECT_EQ(r.count("TCASTraffic: CSL rescan complete -- 9 model(s) installed"), 1u) << r.log;
+}
+
 TEST_F(StatusWindowEndToEndTest, FighterActivationWaitsForTheFloorUnlessTheDebugGateIsOpen)
 {
     const std::string page = "0.2 command quorl/configuration/show\n" + Click(0.6, kInterceptEntry);
