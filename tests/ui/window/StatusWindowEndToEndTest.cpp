@@ -2,17 +2,14 @@
 // mouse and keys as a user would, looked at through the trace's datarefs, Log.txt and
 // screenshots.
 #include "InstallerLinks.h"
-#include "PluginInstall.h"
 #include "StandInPrograms.h"
-#include "TempXPlaneRoot.h"
-#include "encounters/TracedRun.h"
+#include "WindowRun.h"
 #include "render/PngFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using encounter_test::TracedRun;
+using window_test::Click;
+using window_test::Global;
+using window_test::Spot;
+using window_test::WarningRedPixels;
 
-constexpr int kDesktopHeight = 1080;
 constexpr const char* kVisible = "quorl/config/window_visible";
 constexpr const char* kNumTargets = "quorl/config/num_targets";
 constexpr const char* kEnabled = "quorl/config/enabled";
@@ -31,11 +31,7 @@ constexpr const char* kFighterEnabled = "quorl/config/fighter/enabled";
 
 // Where the window's controls lie in a screenshot's pixels (the window at its first-use place,
 // ImGui (50, 50), on the 1920x1080 desktop at scale 1; 16 px text, 26 px frames, 10 px item
-// spacing). Scenario actions take global units: the same x, y counted up from the bottom.
-struct Spot {
-    int x;
-    int y;
-};
+// spacing).
 constexpr Spot kGeneralEntry{100, 74};
 constexpr Spot kInterceptEntry{100, 111};
 // The list's intruder rows are 36 px apart, the first's "x" at (187, 153); "Add Intruder"
@@ -61,67 +57,7 @@ constexpr Spot kActivateFighterBelowFloorText{299, 407};
 constexpr Spot kRockWings{435, 381};
 constexpr Spot kDeactivateFighter{565, 381};
 
-std::string Global(Spot spot)
-{
-    return std::to_string(spot.x) + " " + std::to_string(kDesktopHeight - spot.y);
-}
-
-// Hover first, as a user's mouse gets there before it presses.
-std::string Click(double t, Spot spot)
-{
-    char times[64];
-    std::snprintf(times, sizeof times, "%.2f mouse_move ", t - 0.1);
-    std::string text = times + Global(spot) + "\n";
-    std::snprintf(times, sizeof times, "%.2f click ", t);
-    return text + times + Global(spot) + "\n";
-}
-
-class StatusWindowEndToEndTest : public ::testing::Test {
-protected:
-    void install(bool withModels = true)
-    {
-        selvara_test::PluginInstall plugin;
-        plugin.resourceFolder = selvara_test::KitResourceFolder();
-        if (withModels) plugin.cslFolder = selvara_test::KitTestCslFolder();
-        pluginFolder_ = selvara_test::InstallPlugin(root_.path(), plugin);
-    }
-
-    TracedRun run(double seconds, const std::string& scenario, const std::vector<std::string>& traced,
-                  std::vector<std::string> args = {}, bool withRival = false)
-    {
-        if (pluginFolder_.empty()) install();
-        const fs::path trace = root_.path() / "trace.jsonl";
-        const fs::path file = root_.path() / "scenario.txt";
-        std::ofstream(file) << scenario;
-        args.insert(args.end(), {"--seconds", std::to_string(seconds), "--trace", trace.string(), "--scenario",
-                                 file.string(), "--plugin", (pluginFolder_ / "lin_x64" / "Selvara.xpl").string()});
-        if (withRival) args.insert(args.end(), {"--plugin", RIVAL_XPL});
-        for (const std::string& name : traced) args.insert(args.end(), {"--trace-dataref", name});
-        TracedRun r;
-        r.result = selvara_test::RunXpsim(root_.path(), args);
-        r.load(trace, root_.logTxt());
-        EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
-        return r;
-    }
-
-    fs::path shot(const std::string& name) const { return root_.path() / name; }
-
-    selvara_test::TempXPlaneRoot root_{"window-e2e"};
-    fs::path pluginFolder_;
-};
-
-// Pixels in the box whose colour is near the window's warning red (0.9, 0.3, 0.3).
-int WarningRedPixels(const xpsim::Image& image, int left, int top, int right, int bottom)
-{
-    int count = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const xpsim::Pixel p = image.at(x, y);
-            if (p.r > 170 && p.g < 110 && p.b < 110) ++count;
-        }
-    }
-    return count;
-}
+using StatusWindowEndToEndTest = window_test::WindowRunTest;
 
 TEST_F(StatusWindowEndToEndTest, MenuItemAndCommandsShowAndHideItAndTheItemReadsWhatItWillDo)
 {

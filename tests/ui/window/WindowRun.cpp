@@ -1,0 +1,77 @@
+#include "WindowRun.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace window_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDesktopHeight = 1080;
+
+std::string At(double t, const char* action)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f %s ", t, action);
+    return text;
+}
+
+}  // namespace
+
+std::string Global(Spot spot)
+{
+    return std::to_string(spot.x) + " " + std::to_string(kDesktopHeight - spot.y);
+}
+
+std::string Click(double t, Spot spot)
+{
+    return At(t - 0.1, "mouse_move") + Global(spot) + "\n" + At(t, "click") + Global(spot) + "\n";
+}
+
+std::string Drag(double t, Spot from, Spot to)
+{
+    return At(t - 0.1, "mouse_move") + Global(from) + "\n" + At(t, "drag") + Global(from) + " " + Global(to) + "\n";
+}
+
+void WindowRunTest::install(bool withModels)
+{
+    selvara_test::PluginInstall plugin;
+    plugin.resourceFolder = selvara_test::KitResourceFolder();
+    if (withModels) plugin.cslFolder = selvara_test::KitTestCslFolder();
+    pluginFolder_ = selvara_test::InstallPlugin(root_.path(), plugin);
+}
+
+encounter_test::TracedRun WindowRunTest::run(double seconds, const std::string& scenario,
+                                             const std::vector<std::string>& traced, std::vector<std::string> args,
+                                             bool withRival)
+{
+    if (pluginFolder_.empty()) install();
+    const fs::path trace = root_.path() / "trace.jsonl";
+    const fs::path file = root_.path() / "scenario.txt";
+    std::ofstream(file) << scenario;
+    args.insert(args.end(), {"--seconds", std::to_string(seconds), "--trace", trace.string(), "--scenario",
+                             file.string(), "--plugin", (pluginFolder_ / "lin_x64" / "Selvara.xpl").string()});
+    if (withRival) args.insert(args.end(), {"--plugin", RIVAL_XPL});
+    for (const std::string& name : traced) args.insert(args.end(), {"--trace-dataref", name});
+    encounter_test::TracedRun r;
+    r.result = selvara_test::RunXpsim(root_.path(), args);
+    r.load(trace, root_.logTxt());
+    EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    return r;
+}
+
+int WarningRedPixels(const xpsim::Image& image, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const xpsim::Pixel p = image.at(x, y);
+            if (p.r > 170 && p.g < 110 && p.b < 110) ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace window_test

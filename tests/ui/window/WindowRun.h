@@ -1,0 +1,47 @@
+// The status window end to end: the real Selvara.xpl in a temporary X-Plane folder, run by
+// xpsim with a scenario of menu, command, mouse and key actions, and what the run left (trace,
+// Log.txt, screenshots). Places on screen are screenshot pixels of the 1920x1080 desktop at
+// scale 1, with the window at its first-use place.
+#pragma once
+
+#include "PluginInstall.h"
+#include "TempXPlaneRoot.h"
+#include "encounters/TracedRun.h"
+#include "render/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace window_test {
+
+// A place on the screenshot, x right and y down from its top-left pixel.
+struct Spot {
+    int x;
+    int y;
+};
+
+// The same place in the scenario's global units (y counted up from the bottom).
+std::string Global(Spot spot);
+// As a user clicks: the mouse gets there a tenth of a second before it presses.
+std::string Click(double t, Spot spot);
+// As a user drags: hover, then press at `from`, move to `to` in even steps, release.
+std::string Drag(double t, Spot from, Spot to);
+
+class WindowRunTest : public ::testing::Test {
+protected:
+    void install(bool withModels = true);
+    encounter_test::TracedRun run(double seconds, const std::string& scenario, const std::vector<std::string>& traced,
+                                  std::vector<std::string> args = {}, bool withRival = false);
+    std::filesystem::path shot(const std::string& name) const { return root_.path() / name; }
+
+    selvara_test::TempXPlaneRoot root_{"window-e2e"};
+    std::filesystem::path pluginFolder_;
+};
+
+// Pixels in the box whose colour is near the window's warning red (0.9, 0.3, 0.3).
+int WarningRedPixels(const xpsim::Image& image, int left, int top, int right, int bottom);
+
+}  // namespace window_test
