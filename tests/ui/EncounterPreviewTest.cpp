@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -19,6 +20,14 @@
 namespace {
 
 using namespace EncounterPreview;
+
+// Cases print as their names.
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // A simulator local frame around a fixed reference point, flat at its latitude. Near the
 // equator the engine's great circles and the page's flat frame agree to a few metres over a

@@ -11,11 +11,20 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace ui_test {
 namespace {
+
+// Cases print as their names.
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 constexpr ImU32 kHighlightRed = 0xFF4D4DE6;
 constexpr ImU32 kRegionRed = 0x6E24248C;
