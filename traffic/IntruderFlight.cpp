@@ -1,6 +1,7 @@
 // The per-frame step of one intruder slot: whether it flies, when it is spawned again, how it
 // is steered to still meet the own aircraft as that manoeuvres, its status values, its pose,
 // and the end of its encounter.
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -144,15 +145,23 @@ bool TCASTraffic::settingsFlyable(int slot, const TargetConfig& config, float ex
 
 bool TCASTraffic::holdSlot(int slot, SlotHold reason)
 {
+    constexpr float kRelogAfterSec = 60.0f;
     const bool isNew = (slotHolds[slot] & reason) == 0;
     slotHolds[slot] |= reason;
-    return isNew;
+    std::optional<float>& loggedAt = slotHoldLoggedAt[slot][static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(reason)))];
+    if (!isNew || (loggedAt && simTimeSec - *loggedAt < kRelogAfterSec && simTimeSec >= *loggedAt)) return false;
+    loggedAt = simTimeSec;
+    slotHoldsLogged[slot] |= reason;
+    return true;
 }
 
 void TCASTraffic::releaseSlot(int slot)
 {
     if (slotHolds[slot] == 0) return;
+    const bool logged = slotHoldsLogged[slot] != 0;
     slotHolds[slot] = 0;
+    slotHoldsLogged[slot] = 0;
+    if (!logged) return;
     spdlog::info("TCASTraffic: target {} settings can be flown again", slot + 1);
 }
 

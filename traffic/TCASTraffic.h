@@ -240,9 +240,12 @@ private:
     // Intruder slots and the fighter. An aircraft exists only while its state does.
     std::array<std::optional<TargetState>, kSlotCount> targetStates;
     std::array<std::optional<double>, kSlotCount> respawnAfter;
-    // The reasons each slot flew nothing for since it last flew (SlotHold bits); each reason
-    // is logged once.
+    // The reasons each slot flew nothing for since it last flew (SlotHold bits), and those of
+    // them logged. A reason is logged once, and again only a minute of simulator time later,
+    // so that settings toggled every frame by another plug-in cannot flood the log.
     std::array<unsigned, kSlotCount> slotHolds{};
+    std::array<unsigned, kSlotCount> slotHoldsLogged{};
+    std::array<std::array<std::optional<float>, 5>, kSlotCount> slotHoldLoggedAt{};
     std::array<std::unique_ptr<TCASIntruderAircraft>, kSlotCount> targetAircraft;
     std::optional<FighterState> fighterState;
     std::unique_ptr<TCASIntruderAircraft> fighterAircraft;

@@ -80,6 +80,7 @@ private:
     void startPlugins();
     void frame(ScenarioRunner& scenario, TcasMonitor& tcas, FrameTracer* tracer, BenchObserver* bench);
     void logFailureChanges();
+    void runPluginAction(const PluginAction& action);
     void shutDown();
 
     const HostOptions& options_;
@@ -236,6 +237,7 @@ int Session::run() {
                      [this](const std::string& text) { error(text); });
     ScenarioRunner scenario(sim_, own_->aircraft(), std::move(steps));
     scenario.setOtherSteps([this](const ScenarioStep& step) {
+        if (const auto* plugin = std::get_if<PluginAction>(&step.action)) return runPluginAction(*plugin);
         const auto* action = std::get_if<WindowAction>(&step.action);
         if (action == nullptr) throw std::invalid_argument("this action is not supported here");
         display_->run(*action);
@@ -261,6 +263,37 @@ int Session::run() {
     say(summary);
     if (bench) std::printf("%s", bench->report().c_str());
     return failed_ ? 1 : 0;
+}
+
+void Session::runPluginAction(const PluginAction& action) {
+    const PluginId id = sim_.plugins().findBySignature(action.signature);
+    const auto loaded = std::find_if(plugins_.begin(), plugins_.end(), [id](const LoadedPlugin& p) { return p.id == id; });
+    if (id == kNoPluginId || loaded == plugins_.end())
+        throw std::invalid_argument("no plug-in with signature " + action.signature);
+    switch (action.verb) {
+    case PluginVerb::Disable:
+        sim_.disablePlugin(id);
+        return;
+    case PluginVerb::Enable:
+        if (!sim_.enablePlugin(id)) throw std::invalid_argument(action.signature + " refused to be enabled");
+        return;
+    case PluginVerb::Reload:
+        break;
+    }
+    const std::filesystem::path file = loaded->library->path();
+    sim_.disablePlugin(id);
+    sim_.stopPlugin(id);
+    sim_.removePlugin(id);
+    plugins_.erase(loaded);  // unloads the library, after its record is gone
+    auto library = std::make_unique<PluginLibrary>(file);
+    const PluginId reloaded = sim_.addPlugin(library->path().string(), library->entryPoints());
+    plugins_.push_back({std::move(library), reloaded});
+    if (!sim_.startPlugin(reloaded)) {
+        sim_.removePlugin(reloaded);
+        plugins_.pop_back();
+        throw std::invalid_argument(action.signature + " did not start again");
+    }
+    if (!sim_.enablePlugin(reloaded)) throw std::invalid_argument(action.signature + " refused to be enabled");
 }
 
 void Session::shutDown() {

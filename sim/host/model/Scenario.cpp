@@ -244,6 +244,19 @@ ScenarioAction ParseMenu(ArgReader& args) {
     return action;
 }
 
+ScenarioAction ParsePlugin(ArgReader& args) {
+    static const std::map<std::string, PluginVerb, std::less<>> kVerbs = {
+        {"disable", PluginVerb::Disable}, {"enable", PluginVerb::Enable}, {"reload", PluginVerb::Reload}};
+    const std::string verb = args.next("disable, enable or reload");
+    const auto it = kVerbs.find(verb);
+    if (it == kVerbs.end()) {
+        throw std::invalid_argument("plugin: expected disable, enable or reload, not " + Quoted(verb));
+    }
+    PluginAction action{it->second, CheckName(args.next("plug-in signature"), "plug-in signature")};
+    args.finish();
+    return action;
+}
+
 // New actions: one parser and one row here (and a paragraph in ScenarioHelp.h).
 const std::map<std::string, ActionParser, std::less<>>& ActionTable() {
     static const std::map<std::string, ActionParser, std::less<>> kTable = [] {
@@ -260,6 +273,7 @@ const std::map<std::string, ActionParser, std::less<>>& ActionTable() {
             {"message", ParseMessage},
             {"rival", ParseRival},
             {"menu", ParseMenu},
+            {"plugin", ParsePlugin},
         };
         for (const auto& [name, parse] : WindowActionParsers()) table.emplace(name, parse);
         return table;

@@ -70,8 +70,16 @@ struct MenuAction {
     std::vector<std::string> path;
 };
 
+// As X-Plane's plug-in manager does it: disable, enable, or reload (disable, stop, unload the
+// library, load it again, start, enable).
+enum class PluginVerb { Disable, Enable, Reload };
+struct PluginAction {
+    PluginVerb verb = PluginVerb::Reload;
+    std::string signature;
+};
+
 using ScenarioAction = std::variant<SetAction, CommandAction, TurnAction, ClimbAction, SpeedAction, WindAction,
-                                    MessageAction, RivalAction, MenuAction, WindowAction>;
+                                    MessageAction, RivalAction, MenuAction, WindowAction, PluginAction>;
 
 struct ScenarioStep {
     double t = 0.0;

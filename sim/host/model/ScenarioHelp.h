@@ -49,6 +49,12 @@ Actions
                             then the names down to the item, each a word or a
                             quoted string:  5 menu Plugins Selvara "Show Configuration"
                             (an item that is missing or disabled stops the run)
+  plugin disable SIG        the plug-in with signature SIG is disabled, as by
+                            X-Plane's plug-in manager
+  plugin enable SIG         ... enabled again
+  plugin reload SIG         ... disabled, stopped, its library unloaded, loaded
+                            again, started and enabled; what it left registered
+                            is logged
   mouse_move X Y            the mouse moves to X,Y (global units: the desktop in
                             boxels, origin bottom-left, y up); windows under it
                             get their cursor callback, a held button drags

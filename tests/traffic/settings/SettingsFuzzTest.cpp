@@ -262,9 +262,22 @@ void ExpectWithinFile(const std::string& text, const StoredSettings& defaults, c
     }
 }
 
-constexpr std::uint32_t kSeed = 0x5E1A7A;
-constexpr int kGeneratedFiles = 3000;
-constexpr int kNoiseFiles = 1000;
+// A short bounded run by default; SELVARA_FUZZ_FILES=1000000 (and SELVARA_FUZZ_SEED) for a long
+// one, which reports the inputs it tried.
+std::uint32_t Seed()
+{
+    const char* text = std::getenv("SELVARA_FUZZ_SEED");
+    return text ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 0)) : 0x5E1A7Au;
+}
+int FilesPerTest(int fallback)
+{
+    const char* text = std::getenv("SELVARA_FUZZ_FILES");
+    const long count = text ? std::strtol(text, nullptr, 10) : 0;
+    return count > 0 ? static_cast<int>(std::min<long>(count, INT_MAX)) : fallback;
+}
+const std::uint32_t kSeed = Seed();
+const int kGeneratedFiles = FilesPerTest(3000);
+const int kNoiseFiles = FilesPerTest(4000) / 4;
 
 TEST(SettingsFuzz, WrittenFilesReadBackToTheSameText)
 {
@@ -274,7 +287,12 @@ TEST(SettingsFuzz, WrittenFilesReadBackToTheSameText)
         const std::string text = FormatSettings(settings, gen.chance(0.5) ? "\r\n" : "\n").text;
         const StoredSettings back = ReadSettingsText(text, gen.anySettings());
         ASSERT_EQ(FormatSettings(back, "\n").text, FormatSettings(settings, "\n").text) << "file " << i;
+        // What was written reads back as itself: a second write gives the same bytes.
+        ASSERT_EQ(FormatSettings(ReadSettingsText(FormatSettings(back, "\n").text, gen.anySettings()), "\n").text,
+                  FormatSettings(back, "\n").text)
+            << "file " << i;
     }
+    RecordProperty("files", kGeneratedFiles);
 }
 
 TEST(SettingsFuzz, MutatedFilesYieldOnlyWhatTheySay)
@@ -293,8 +311,11 @@ TEST(SettingsFuzz, MutatedFilesYieldOnlyWhatTheySay)
         ExpectWithinFile(text, gen.anySettings(), "noise file " + std::to_string(i));
         if (HasFailure()) return;
     }
-    // Linear in the input: thousands of files take well under this on any machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    RecordProperty("files", kGeneratedFiles + kNoiseFiles);
+    // Linear in the input: the default few thousand files take well under this on any machine.
+    if (kGeneratedFiles <= 3000) {
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    }
 }
 
 TEST(SettingsFuzz, ValueParsersAgreeWithTheCLibrary)

@@ -1,0 +1,9 @@
+# A build of everything with AddressSanitizer and UndefinedBehaviorSanitizer, for the
+# sanitizer leg (cmake/SanitizerLeg.cmake). GCC's "undefined" leaves float-to-int overflow
+# out, which is how a NaN or huge value becomes a wild index, so it is asked for by name.
+option(SELVARA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(SELVARA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+endif()
