@@ -4,10 +4,12 @@
 
 #include <spdlog/spdlog.h>
 
+#include "log/LogText.h"
+
 std::unique_ptr<TCASIntruderAircraft> GuardAircraftCreation(const AircraftFactory& make, const std::string& who)
 {
     const auto report = [&who](const char* text) {
-        spdlog::warn("TCASTraffic: {} could not create XPMP2 aircraft: {}", who, text);
+        spdlog::warn("TCASTraffic: {} could not create XPMP2 aircraft: {}", who, ClipForLog(text));
     };
     try {
         return make();

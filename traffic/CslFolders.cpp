@@ -12,6 +12,7 @@
 #include "TCASTraffic.h"
 #include "XPLMUtilities.h"
 #include "XPMPMultiplayer.h"
+#include "log/LogText.h"
 
 namespace fs = std::filesystem;
 
@@ -78,7 +79,8 @@ void TCASTraffic::initXPMP2(const std::string& resourceFolder)
     ownFolder = NormalFolder(resourceFolder + "/..");
     scanCslFolders();
     if (XPMPGetNumberOfInstalledModels() < 1) {
-        spdlog::warn("TCASTraffic: no CSL models found -- install some into {} to see intruders rendered", cslPath);
+        spdlog::warn("TCASTraffic: no CSL models found -- install some into {} to see intruders rendered",
+                     ClipForLog(cslPath));
     }
 }
 
@@ -115,9 +117,9 @@ void TCASTraffic::scanCslFolders()
 
         const std::string error = KitText(XPMPLoadCSLPackage(KitRelativePath(folder, systemFolder).c_str()));
         if (!error.empty()) {
-            spdlog::warn("TCASTraffic: CSL folder {} reported: {}", folder, error);
+            spdlog::warn("TCASTraffic: CSL folder {} reported: {}", ClipForLog(folder), ClipForLog(error));
         } else {
-            spdlog::info("TCASTraffic: scanned CSL folder {}", folder);
+            spdlog::info("TCASTraffic: scanned CSL folder {}", ClipForLog(folder));
         }
     }
     if (folders.empty()) {
