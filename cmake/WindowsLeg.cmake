@@ -32,13 +32,19 @@ ExternalProject_Add(selvara_windows
     ${SELVARA_WINDOWS_XPLM_DEF} ${SELVARA_WINDOWS_TESTS})
 
 set(SELVARA_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh CACHE INTERNAL "")
+# Two prefixes: one for the headless runs, and one for the dialog tests on their virtual
+# displays, since a prefix's desktop belongs to the display of the process that opened it.
 set(SELVARA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine CACHE INTERNAL "")
-set(_wine_stamp ${CMAKE_BINARY_DIR}/wine.stamp)
-add_custom_command(OUTPUT ${_wine_stamp}
-  COMMAND ${SELVARA_WINE_RUN} --prepare ${SELVARA_WINE_PREFIX} ${_wine_stamp}
-  DEPENDS ${SELVARA_WINE_RUN}
-  COMMENT "Preparing the Wine prefix for the Windows tests" VERBATIM)
-add_custom_target(wine_prefix ALL DEPENDS ${_wine_stamp})
+set(SELVARA_WINE_DESKTOP_PREFIX ${CMAKE_BINARY_DIR}/wine-desktop CACHE INTERNAL "")
+set(_wine_stamps)
+foreach(_prefix ${SELVARA_WINE_PREFIX} ${SELVARA_WINE_DESKTOP_PREFIX})
+  add_custom_command(OUTPUT ${_prefix}.stamp
+    COMMAND ${SELVARA_WINE_RUN} --prepare ${_prefix} ${_prefix}.stamp
+    DEPENDS ${SELVARA_WINE_RUN}
+    COMMENT "Preparing the Wine prefix ${_prefix} for the Windows tests" VERBATIM)
+  list(APPEND _wine_stamps ${_prefix}.stamp)
+endforeach()
+add_custom_target(wine_prefix ALL DEPENDS ${_wine_stamps})
 
 find_program(SELVARA_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
 
