@@ -162,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Outputs, PickedPathTest,
                          ::testing::Values(TrimCase{"/a/b", "/a/b"}, TrimCase{"/a/b/\n", "/a/b"},
                                            TrimCase{"/a/b///\n", "/a/b"}, TrimCase{"/\n", "/"}, TrimCase{"///", "/"},
                                            TrimCase{"/a b/it's; $(x)/\r\n", "/a b/it's; $(x)"},
-                                           TrimCase{"/a/\n\r\n\n", "/a"}),
+                                           TrimCase{"/a/\n\r\n\n", "/a"}, TrimCase{"C:/\n", "C:/"},
+                                           TrimCase{"C://", "C:/"}, TrimCase{"C:/CSL/", "C:/CSL"}),
                          [](const auto& p) { return selvara_test::TextName(p.param.output); });
 
 TEST_F(CommonHelpersTest, ACancelledPickerLeavesNothingWaitingAndCanBeStartedAgain)

@@ -26,9 +26,16 @@ PickerSlot FolderPickerSlot;
 PickerSlot FilePickerSlot;
 std::mutex PickerMutex;
 
+// A root keeps its one '/': "/" on POSIX and "C:/" on Windows ("C:" alone would name the
+// drive's current folder, not its root).
+bool IsRoot(const std::string& path)
+{
+    return path == "/" || (path.size() == 3 && path[1] == ':' && path[2] == '/');
+}
+
 void TrimTrailingSlashes(std::string& path)
 {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/' && !IsRoot(path)) path.pop_back();
 }
 
 void OpenURLWorker(const std::string& url) noexcept
