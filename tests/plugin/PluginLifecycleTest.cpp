@@ -5,10 +5,12 @@
 #include "render/GlContext.h"
 #include "support/PluginInstall.h"
 #include "support/TempXPlaneRoot.h"
+#include "support/TestNames.h"
 #include "support/TextFiles.h"
 #include "xplm/Simulator.h"
 
 #include "XPLMDefs.h"
+#include "XPLMPlugin.h"
 
 #include "imgui.h"
 
@@ -18,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescription);
@@ -217,5 +220,115 @@ TEST_F(PluginLifecycleTest, FeaturesTheSimulatorLacksStayOff)
     ASSERT_TRUE(sim().startPlugin(id_));
     EXPECT_EQ(record().features, std::set<std::string>{"XPLM_USE_NATIVE_PATHS"});
 }
+
+// A failure of the simulator's own C++ code, thrown through the plug-in's code that called
+// it. Not a std::exception: neither spdlog nor the start-up block's own handler stops it,
+// so only the entry point's guard stands between it and the simulator.
+struct SimulatorFault {};
+
+// Log.txt whose writer fails once, on the first line that holds `failingLine`; what it
+// writes is kept for the test.
+class FailingLog {
+public:
+    explicit FailingLog(std::string failingLine) : failingLine_(std::move(failingLine)) {}
+    void write(std::string_view text)
+    {
+        if (!failingLine_.empty() && text.find(failingLine_) != std::string_view::npos) {
+            failingLine_.clear();
+            throw SimulatorFault{};
+        }
+        text_.append(text);
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string failingLine_;
+    std::string text_;
+};
+
+// Every read of the simulator's clock fails.
+void BreakSimulatorClock(xpsim::DataRefRegistry& refs)
+{
+    const char* name = "sim/time/total_running_time_sec";
+    refs.kill(refs.find(name));
+    xpsim::DataRefAccessors accessors;
+    accessors.readFloat = [](void*) -> float { throw SimulatorFault{}; };
+    ASSERT_NE(refs.add(xpsim::kXPlaneId, name, xplmType_Float, false, accessors, nullptr, nullptr), nullptr);
+}
+
+// One place the plug-in's code fails in: what the simulator does until it does, and how.
+struct FaultPlace {
+    const char* where;        // as the error line names it
+    const char* failingLine;  // the Log.txt line whose writing fails; null: the clock's reads fail
+    void (*run)(xpsim::Simulator&, xpsim::PluginId);
+};
+
+void PrintTo(const FaultPlace& place, std::ostream* out)
+{
+    *out << place.where;
+}
+
+void StartAndEnable(xpsim::Simulator& simulator, xpsim::PluginId id)
+{
+    ASSERT_TRUE(simulator.startPlugin(id));
+    ASSERT_TRUE(simulator.enablePlugin(id));
+}
+
+const FaultPlace kFaultPlaces[] = {
+    {"flight loop", nullptr,
+     [](auto& simulator, auto id) {
+         StartAndEnable(simulator, id);
+         simulator.runFrames(3);
+     }},
+    // After the ImGui layer and the engine's datarefs are up: start-up undoes them.
+    {"XPluginStart", "XPMP2 initialization failed",
+     [](auto& simulator, auto id) { EXPECT_FALSE(simulator.startPlugin(id)); }},
+    // An early step: the steps after it still unregister what they own.
+    {"XPluginStop (ImGui layer)", "ImGui shutdown for X-Plane.",
+     [](auto& simulator, auto id) {
+         StartAndEnable(simulator, id);
+         simulator.disablePlugin(id);
+         simulator.stopPlugin(id);
+     }},
+    {"XPluginDisable", "Selvara disabled",
+     [](auto& simulator, auto id) {
+         StartAndEnable(simulator, id);
+         simulator.disablePlugin(id);
+     }},
+    {"XPluginReceiveMessage", "asked for the TCAS planes",
+     [](auto& simulator, auto id) {
+         StartAndEnable(simulator, id);
+         simulator.sendMessage(id, XPLM_MSG_RELEASE_PLANES);
+     }},
+};
+
+class PluginFaultTest : public PluginLifecycleTest, public ::testing::WithParamInterface<FaultPlace> {};
+
+// The simulator goes on: nothing reaches it, one error line names the place, and the
+// plug-in leaves nothing registered once it is unloaded.
+TEST_P(PluginFaultTest, AFailureInThePluginsCodeStaysInThePlugin)
+{
+    const FaultPlace& place = GetParam();
+    if (!place.failingLine)
+        BreakSimulatorClock(sim().dataRefs());
+    FailingLog log(place.failingLine ? place.failingLine : "");
+    sim().setLogSink([&log](std::string_view text) { log.write(text); });
+
+    EXPECT_NO_THROW(place.run(sim(), id_));
+    EXPECT_NO_THROW(sim().runFrames(2));
+    EXPECT_NO_THROW(sim().removePlugin(id_));
+    sim().setLogSink(nullptr);
+
+    const std::vector<std::string> errors = LinesContaining(log.text(), "] [ERROR] ");
+    ASSERT_EQ(errors.size(), 1u) << log.text();
+    EXPECT_NE(errors[0].find(std::string("exception in ") + place.where + ": unknown exception"), std::string::npos)
+        << errors[0];
+    EXPECT_TRUE(LinesContaining(log.text(), "left registered").empty()) << log.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PluginFaultTest, ::testing::ValuesIn(kFaultPlaces),
+                         [](const ::testing::TestParamInfo<FaultPlace>& row) {
+                             return selvara_test::PhraseName(row.param.where);
+                         });
 
 }  // namespace
