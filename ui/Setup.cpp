@@ -74,11 +74,17 @@ void Shutdown() {
     state.windowClosedHook = nullptr;
     state.keyHook = nullptr;
     ShutdownRenderer();
+    // The context goes even when the log line below fails: the library may be unloaded next.
+    struct ContextRelease {
+        LayerState& state;
+        ~ContextRelease() {
+            // The fonts belong to the context's atlas and die with it.
+            state.fonts.clear();
+            ImGui::DestroyContext(ImGui::GetCurrentContext());
+            state.context = nullptr;
+        }
+    } release{state};
     LogInfo("ImGui shutdown for X-Plane.");
-    // The fonts belong to the context's atlas and die with it.
-    state.fonts.clear();
-    ImGui::DestroyContext(ImGui::GetCurrentContext());
-    state.context = nullptr;
 }
 
 void AddDrawCallback(const DrawCallback& callback) {
