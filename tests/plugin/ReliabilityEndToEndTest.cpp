@@ -58,10 +58,9 @@ protected:
 
     selvara_test::RunResult run(const std::string& scenario, double seconds, std::vector<std::string> extra = {})
     {
-        const std::filesystem::path file = root_.path() / "scenario.txt";
-        std::ofstream(file) << scenario;
-        std::vector<std::string> args{"--scenario", file.string(), "--seconds", std::to_string(seconds),
-                                      "--plugin", (pluginFolder_ / "lin_x64" / "Selvara.xpl").string()};
+        std::vector<std::string> args = selvara_test::ScenarioArgs(root_.path(), scenario);
+        args.insert(args.end(), {"--seconds", std::to_string(seconds), "--plugin",
+                                 (pluginFolder_ / "lin_x64" / "Selvara.xpl").string()});
         args.insert(args.end(), extra.begin(), extra.end());
         auto result = selvara_test::RunXpsim(root_.path(), args, std::chrono::seconds(900));
         EXPECT_FALSE(result.timedOut);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 
@@ -167,6 +168,13 @@ RunResult RunXpsim(const std::filesystem::path& xplaneRoot, const std::vector<st
     if (build == Build::Windows)
         return RunWindowsProgram(XpsimPath(build), all, timeout);
     return RunProgram(XpsimPath(), all, timeout);
+}
+
+std::vector<std::string> ScenarioArgs(const std::filesystem::path& xplaneRoot, const std::string& scenario)
+{
+    const std::filesystem::path file = xplaneRoot / "scenario.txt";
+    std::ofstream(file) << scenario;
+    return {"--scenario", file.string()};
 }
 
 std::optional<BenchRow> FindBenchRow(const std::string& output, const std::string& pluginName)

@@ -37,6 +37,9 @@ RunResult RunWindowsProgram(const std::filesystem::path& program, const std::vec
 RunResult RunXpsim(const std::filesystem::path& xplaneRoot, const std::vector<std::string>& args,
                    std::chrono::seconds timeout = std::chrono::seconds(120), Build build = Build::Linux);
 
+// The xpsim options that run a scenario of the given text, written into the X-Plane folder.
+std::vector<std::string> ScenarioArgs(const std::filesystem::path& xplaneRoot, const std::string& scenario);
+
 // One plug-in's row of xpsim --bench: frames, median and 99th percentile in microseconds,
 // heap allocations in the second half. Empty when the output has no row for the plug-in.
 struct BenchRow {

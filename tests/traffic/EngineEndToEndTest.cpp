@@ -46,8 +46,8 @@ protected:
         if (withRival) args.insert(args.end(), {"--plugin", RIVAL_XPL});
         for (const std::string& name : traced) args.insert(args.end(), {"--trace-dataref", name});
         if (!scenario.empty()) {
-            std::ofstream(root_.path() / "scenario.txt") << scenario;
-            args.insert(args.end(), {"--scenario", (root_.path() / "scenario.txt").string()});
+            const std::vector<std::string> scenarioArgs = selvara_test::ScenarioArgs(root_.path(), scenario);
+            args.insert(args.end(), scenarioArgs.begin(), scenarioArgs.end());
         }
         XpsimRun r;
         r.result = selvara_test::RunXpsim(root_.path(), args);

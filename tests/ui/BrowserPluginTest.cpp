@@ -47,9 +47,8 @@ protected:
     }
     selvara_test::RunResult run(const std::string& scenario, std::vector<std::string> args)
     {
-        const fs::path file = root.path() / "scenario.txt";
-        std::ofstream(file) << scenario;
-        args.insert(args.begin(), {"--scenario", file.string()});
+        const std::vector<std::string> scenarioArgs = selvara_test::ScenarioArgs(root.path(), scenario);
+        args.insert(args.begin(), scenarioArgs.begin(), scenarioArgs.end());
         auto result = selvara_test::RunXpsim(root.path(), args);
         log = selvara_test::ReadFile(root.logTxt());
         return result;

@@ -49,10 +49,10 @@ encounter_test::TracedRun WindowRunTest::run(double seconds, const std::string& 
 {
     if (pluginFolder_.empty()) install();
     const fs::path trace = root_.path() / "trace.jsonl";
-    const fs::path file = root_.path() / "scenario.txt";
-    std::ofstream(file) << scenario;
-    args.insert(args.end(), {"--seconds", std::to_string(seconds), "--trace", trace.string(), "--scenario",
-                             file.string(), "--plugin", (pluginFolder_ / "lin_x64" / "Selvara.xpl").string()});
+    const std::vector<std::string> scenarioArgs = selvara_test::ScenarioArgs(root_.path(), scenario);
+    args.insert(args.end(), scenarioArgs.begin(), scenarioArgs.end());
+    args.insert(args.end(), {"--seconds", std::to_string(seconds), "--trace", trace.string(), "--plugin",
+                             (pluginFolder_ / "lin_x64" / "Selvara.xpl").string()});
     if (withRival) args.insert(args.end(), {"--plugin", RIVAL_XPL});
     for (const std::string& name : traced) args.insert(args.end(), {"--trace-dataref", name});
     encounter_test::TracedRun r;
