@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Instructions per frame inside the flight loops, counted by callgrind: the eight-intruder
+# scenario with the fighter activated, run for 60 s and for 40 s; the difference divided by
+# the 20 s of frames between them leaves start-up, spawns and the first approach out. With
+# PAGE (general, fighter or intruder-N) the status window is shown on that page, and the
+# page's own drawing is told apart from the rest of the flight loops.
+# usage: frame-callgrind.sh BUILD_DIR XPLANE_ROOT [PAGE]
+set -euo pipefail
+build=$1 root=$2 page=${3:-}
+here=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fps=60 short=40 long=60
+
+# The list pane's entries (global units on xpsim's 1920x1080 desktop), as in window-bench.sh.
+show="1.2 command quorl/configuration/show"
+lines=("1 command quorl/fighter/activate")
+focus=""
+case "$page" in
+  "") ;;
+  general) lines+=("$show"); focus="TCASStatusWindow::drawGeneralPage" ;;
+  fighter) lines+=("$show" "1.4 mouse_move 100 969" "1.5 click 100 969" "1.7 mouse_move 1900 20")
+           focus="TCASStatusWindow::drawFighterPage" ;;
+  intruder-[1-8])
+    y=$((932 - 36 * (${page#intruder-} - 1)))
+    lines+=("$show" "1.4 mouse_move 100 $y" "1.5 click 100 $y" "1.7 mouse_move 1900 20")
+    focus="TCASStatusWindow::drawIntruderPage" ;;
+  *) echo "unknown page: $page (general, fighter, intruder-1 .. intruder-8)" >&2; exit 2 ;;
+esac
+scenario=$work/scenario.txt
+{ cat "$here/sim/scenarios/eight-intruders.txt"; printf '%s\n' "${lines[@]}"; } > "$scenario"
+
+# run SECONDS: callgrind's output file of a run that long.
+run() {
+  local seconds=$1 out=$work/callgrind.$1
+  rm -rf "$work/root" && mkdir -p "$work/root/Resources/plugins" "$work/root/Output/preferences"
+  cp -r "$root/Resources/plugins/Selvara" "$work/root/Resources/plugins/"
+  # The software GL driver's own threads would run beside the loops being counted.
+  LP_NUM_THREADS=0 valgrind --tool=callgrind --collect-atstart=no \
+    --toggle-collect='xpsim::FlightLoopScheduler::dispatch*' --callgrind-out-file="$out" \
+    "$build/bin/xpsim" --root "$work/root" --scenario "$scenario" --seconds "$seconds" --fps "$fps" \
+    > "$work/xpsim.$seconds.log" 2>&1 || { cat "$work/xpsim.$seconds.log" >&2; exit 1; }
+  echo "$out"
+}
+
+# total FILE: every instruction counted.
+total() {
+  callgrind_annotate "$1" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1; exit }'
+}
+
+# inclusive FILE FUNCTION: the instructions of FUNCTION and everything it called.
+inclusive() {
+  callgrind_annotate --inclusive=yes --threshold=100 "$1" 2>/dev/null |
+    awk -v f="$2" 'index($0, f "(") { gsub(",", "", $1); print $1; exit }'
+}
+
+a=$(run "$short")
+b=$(run "$long")
+frames=$(( (long - short) * fps ))
+per_frame() { echo $(( ($2 - $1) / frames )); }
+echo "flight loops, eight intruders and the fighter${page:+, window on the $page page}:" \
+  "$(per_frame "$(total "$a")" "$(total "$b")") instructions a frame"
+if [[ -n $focus ]]; then
+  echo "  of which $focus: $(per_frame "$(inclusive "$a" "$focus")" "$(inclusive "$b" "$focus")")"
+fi
