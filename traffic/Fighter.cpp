@@ -163,6 +163,7 @@ void TCASTraffic::publishFighterStatus(double timeToCpaSec, double verticalSpeed
         fighterAircraft->setKinematics(fighter.latitudeDeg, fighter.longitudeDeg, fighter.altitudeM / kMetresPerFoot,
                                        static_cast<float>(fighter.headingDeg), 0.0f,
                                        static_cast<float>(fighter.rollDeg), y, static_cast<float>(fighter.speedMps));
+        fighterAircraft->setLocalPosition(x, y, z);
         fighterAircraft->applyNow();
     }
 }

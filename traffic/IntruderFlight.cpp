@@ -333,6 +333,7 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
     if (TCASIntruderAircraft* aircraft = targetAircraft[slot].get()) {
         aircraft->setKinematics(st.latitudeDeg, st.longitudeDeg, st.altitudeM / kMetresPerFoot,
                                 static_cast<float>(st.trackDeg), 0.0f, 0.0f, y, static_cast<float>(st.speedMps));
+        aircraft->setLocalPosition(x, y, z);
         aircraft->applyNow();
     }
     status.rollDeg[slot] = 0.0f;

@@ -54,10 +54,23 @@ void TCASIntruderAircraft::setKinematics(double latitudeDeg, double longitudeDeg
     roll = rollDeg;
     localY = drawingHeightM;
     speed = speedMps;
+    localKnown = false;
+}
+
+void TCASIntruderAircraft::setLocalPosition(double x, double y, double z)
+{
+    localKnown = true;
+    localX = x;
+    localYConverted = y;
+    localZ = z;
 }
 
 void TCASIntruderAircraft::applyNow()
 {
+    if (localKnown) SetLocation(latitude, longitude, altitude, localX, localYConverted, localZ);
+    // The kit's pass still to come in this frame applies the pose and reports it; doing it
+    // here as well would only be undone and repeated.
+    if (WillUpdateThisFrame()) return;
     FrameUpdate(0.0f, 0);
     UpdateImmediately();
 }

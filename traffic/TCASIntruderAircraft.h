@@ -15,7 +15,12 @@ public:
     // Stores the next pose; altitude in feet above sea level, drawingHeightM the local y to draw at.
     void setKinematics(double latitudeDeg, double longitudeDeg, double altitudeFt, float headingDeg,
                        float pitchDeg, float rollDeg, double drawingHeightM, float speedMps);
-    // Applies the stored pose now, so it is drawn and reported without waiting for the kit's loop.
+    // The local point of the stored position in this frame: the caller's XPLMWorldToLocal of
+    // latitude, longitude and the altitude in metres. The kit then converts nothing itself.
+    // Holds until the next setKinematics.
+    void setLocalPosition(double x, double y, double z);
+    // Applies the stored pose within this frame, so it is drawn and reported without waiting
+    // for the kit's next pass: now, unless that pass is still to come in this frame.
     void applyNow();
 
     void FrameUpdate(float elapsedSinceLastCall, int flCounter) override;
@@ -32,4 +37,8 @@ private:
     double localY = 0.0;    // m
     float speed = 0.0f;     // m/s
     float propellerAngle = 0.0f;
+    bool localKnown = false;
+    double localX = 0.0;
+    double localYConverted = 0.0;
+    double localZ = 0.0;
 };

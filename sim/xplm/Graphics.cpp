@@ -59,8 +59,9 @@ XPLM_API void XPLMGenerateTextureNumbers(int* outTextureIDs, int inCount) {
 
 XPLM_API void XPLMWorldToLocal(double inLatitude, double inLongitude, double inAltitude, double* outX, double* outY,
                                double* outZ) {
-    const xpsim::Vec3 local =
-        xpsim::Simulator::instance().localFrame().worldToLocal(xpsim::GeoPoint{inLatitude, inLongitude, inAltitude});
+    xpsim::Simulator& sim = xpsim::Simulator::instance();
+    sim.countWorldToLocal();
+    const xpsim::Vec3 local = sim.localFrame().worldToLocal(xpsim::GeoPoint{inLatitude, inLongitude, inAltitude});
     if (outX != nullptr) *outX = local.x;
     if (outY != nullptr) *outY = local.y;
     if (outZ != nullptr) *outZ = local.z;

@@ -43,6 +43,7 @@ struct Simulator::State {
     LocalFrame localFrame;
     SimDataRefs simData{dataRefs, plugins, planes, clock, localFrame};
     FlightLoopObserver* observer = nullptr;
+    std::uint64_t worldToLocalCalls = 0;
 };
 
 Simulator& Simulator::instance() {
@@ -287,5 +288,9 @@ WindowManager& Simulator::windows() { return state_->windows; }
 SimDataRefs& Simulator::simData() { return state_->simData; }
 ObjectRegistry& Simulator::objects() { return state_->objects; }
 LocalFrame& Simulator::localFrame() { return state_->localFrame; }
+
+std::uint64_t Simulator::worldToLocalCalls() const { return state_->worldToLocalCalls; }
+
+void Simulator::countWorldToLocal() { ++state_->worldToLocalCalls; }
 
 }  // namespace xpsim

@@ -30,6 +30,7 @@
 
 #include "model/LocalFrame.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -122,6 +123,9 @@ public:
     ObjectRegistry& objects();
     // XPLMWorldToLocal / XPLMLocalToWorld; its reference point starts at 0/0/0.
     LocalFrame& localFrame();
+    // XPLMWorldToLocal calls since the reset, whoever made them.
+    std::uint64_t worldToLocalCalls() const;
+    void countWorldToLocal();
 
 private:
     struct State;

@@ -1,6 +1,11 @@
 // The aircraft class made through the kit: what construction sets, the pose each frame, the
 // propeller, and what the kit reports to the simulator's TCAS.
 #include <cstring>
+#include <cstdint>
+#include <memory>
+
+#include "XPLMGraphics.h"
+#include "XPLMProcessing.h"
 
 #include "encounters/CaseName.h"
 #include "EngineFixture.h"
@@ -184,5 +189,94 @@ TEST_F(IntruderAircraftTest, ApplyNowReportsTheNewPoseWithoutWaitingForTheKitsLo
     EXPECT_FLOAT_EQ(position[xpsim::TcasTargetTable::Y][slot], 1524.0f);
     EXPECT_FLOAT_EQ(position[xpsim::TcasTargetTable::Psi][slot], 123.0f);
 }
+
+// Counts the kit's updates of the aircraft.
+class CountedAircraft : public TCASIntruderAircraft {
+public:
+    using TCASIntruderAircraft::TCASIntruderAircraft;
+    void FrameUpdate(float elapsedSinceLastCall, int flCounter) override
+    {
+        ++updates;
+        TCASIntruderAircraft::FrameUpdate(elapsedSinceLastCall, flCounter);
+    }
+    int updates = 0;
+};
+
+// Moves the aircraft east every frame, as the engine's flight loop does, and hands it over.
+struct Mover {
+    CountedAircraft* aircraft = nullptr;
+    double longitudeDeg = 8.5;
+    int frames = 0;
+
+    static float Loop(float, float, int, void* refcon)
+    {
+        Mover& self = *static_cast<Mover*>(refcon);
+        self.longitudeDeg += 0.0001;
+        double x = 0, y = 0, z = 0;
+        XPLMWorldToLocal(47.5, self.longitudeDeg, 8000.0 * 0.3048, &x, &y, &z);
+        self.aircraft->setKinematics(47.5, self.longitudeDeg, 8000.0, 90.0f, 0.0f, 0.0f, y, 150.0f);
+        self.aircraft->setLocalPosition(x, y, z);
+        self.aircraft->applyNow();
+        ++self.frames;
+        return -1.0f;
+    }
+};
+
+struct LoopOrderCase {
+    const char* name;
+    bool moverFirst;      // the mover's flight loop runs before the kit's
+    int updatesPerFrame;  // FrameUpdate calls, the kit's and applyNow's
+    int conversions;      // XPLMWorldToLocal calls a frame, the mover's included
+};
+
+void PrintTo(const LoopOrderCase& c, std::ostream* os) { *os << c.name; }
+
+class LoopOrderTest : public IntruderAircraftTest, public testing::WithParamInterface<LoopOrderCase> {};
+
+// Whichever flight loop runs first, each frame's pose is reported in that frame, and the
+// propeller turns with the kit's pass. A pose handed over before the kit's pass is applied by
+// that pass alone, with the engine's conversion: one update and one conversion a frame.
+TEST_P(LoopOrderTest, EachFramesPoseIsReportedInThatFrameConvertedOnce)
+{
+    const LoopOrderCase& c = GetParam();
+    Mover mover;
+    XPLMCreateFlightLoop_t params{};
+    params.structSize = sizeof(params);
+    params.phase = xplm_FlightLoop_Phase_AfterFlightModel;
+    params.callbackFunc = &Mover::Loop;
+    params.refcon = &mover;
+    // Flight loops run in the order they were made; the kit makes its own when it takes control.
+    XPLMFlightLoopID loop = c.moverFirst ? XPLMCreateFlightLoop(&params) : nullptr;
+    ASSERT_STREQ(XPMPMultiplayerEnable(nullptr, nullptr), "");
+    if (!c.moverFirst) loop = XPLMCreateFlightLoop(&params);
+    const auto aircraft = std::make_unique<CountedAircraft>("A320", "", "", 0xA00060, true);
+    mover.aircraft = aircraft.get();
+    XPLMScheduleFlightLoop(loop, -1.0f, 1);
+    sim().runFrames(3);  // both loops run from here on
+
+    const int slot = TargetSlotOf(0xA00060);
+    ASSERT_GT(slot, 0);
+    const auto& position = sim().simData().targets.position;
+    for (int frame = 0; frame < 5; ++frame) {
+        const int updates = aircraft->updates;
+        const auto conversions = sim().worldToLocalCalls();
+        const float angle = aircraft->propellerAngleDeg();
+        sim().runFrame();
+        EXPECT_EQ(aircraft->updates - updates, c.updatesPerFrame);
+        EXPECT_EQ(sim().worldToLocalCalls() - conversions, static_cast<std::uint64_t>(c.conversions));
+        EXPECT_GT(aircraft->propellerAngleDeg(), angle);
+        double x = 0, z = 0;
+        XPLMWorldToLocal(47.5, mover.longitudeDeg, 8000.0 * 0.3048, &x, nullptr, &z);
+        EXPECT_FLOAT_EQ(position[xpsim::TcasTargetTable::X][slot], static_cast<float>(x)) << "frame " << frame;
+        EXPECT_FLOAT_EQ(position[xpsim::TcasTargetTable::Z][slot], static_cast<float>(z)) << "frame " << frame;
+    }
+    XPLMDestroyFlightLoop(loop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LoopOrderTest,
+                         // The kit first re-applies the frame before's pose, at this frame's origin.
+                         testing::Values(LoopOrderCase{"EngineBeforeKit", true, 1, 1},
+                                         LoopOrderCase{"KitBeforeEngine", false, 2, 2}),
+                         CaseName());
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The kit as a plug-in uses it, inside the stand-in simulator.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -262,6 +263,59 @@ TEST_F(KitTest, ImmediateUpdateWritesAtOnceWhileHolding)
     EXPECT_EQ(text(targets().icaoType, 1), "E190");
     EXPECT_NEAR(targets().position[xpsim::TcasTargetTable::Z][1], z, 0.01);
 }
+
+// Placed only where the test says, so the conversions counted are the kit's.
+class StillPlane : public XPMP2::Aircraft {
+public:
+    using Aircraft::Aircraft;
+    void FrameUpdate(float, int) override {}
+};
+
+struct ConversionCase {
+    const char* name;
+    double latitudeOffset;  // of the position placed after the caller's conversion
+    bool nextFrame;         // placed in the frame after the conversion
+    int conversions;        // the kit's own
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+
+class KitConversionTest : public KitTest, public testing::WithParamInterface<ConversionCase> {};
+
+// A caller that converted a position itself in this frame spares the kit its conversion of
+// that position, for the rest of the frame only: the local frame's origin moves between frames.
+TEST_P(KitConversionTest, TheCallersConversionServesThatPositionForTheFrame)
+{
+    const ConversionCase& c = GetParam();
+    start();
+    StillPlane plane("A320", "", "", 0xA00025);
+    constexpr double kLat = 0.01, kLon = 0.02, kAltFt = 5000.0;
+    double x = 0, y = 0, z = 0;
+    XPLMWorldToLocal(kLat, kLon, kAltFt * kMetresPerFoot, &x, &y, &z);
+    plane.SetLocation(kLat, kLon, kAltFt, x, y, z);
+    EXPECT_FLOAT_EQ(plane.drawInfo.x, static_cast<float>(x));
+    EXPECT_FLOAT_EQ(plane.drawInfo.z, static_cast<float>(z));
+    if (c.nextFrame) sim.runFrame();
+
+    const auto before = sim.worldToLocalCalls();
+    plane.SetLocation(kLat + c.latitudeOffset, kLon, kAltFt);
+    EXPECT_EQ(sim.worldToLocalCalls() - before, static_cast<std::uint64_t>(c.conversions));
+    XPLMWorldToLocal(kLat + c.latitudeOffset, kLon, kAltFt * kMetresPerFoot, &x, &y, &z);
+    EXPECT_NEAR(plane.drawInfo.x, x, 0.01);
+    EXPECT_NEAR(plane.drawInfo.y, y, 0.01);
+    EXPECT_NEAR(plane.drawInfo.z, z, 0.01);
+    double lat = 0, lon = 0, altFt = 0;
+    plane.GetLocation(lat, lon, altFt);
+    EXPECT_EQ(lat, kLat + c.latitudeOffset);
+    EXPECT_EQ(lon, kLon);
+    EXPECT_EQ(altFt, kAltFt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KitConversionTest,
+                         testing::Values(ConversionCase{"SamePositionSameFrame", 0.0, false, 0},
+                                         ConversionCase{"OtherPositionSameFrame", 0.001, false, 1},
+                                         ConversionCase{"SamePositionNextFrame", 0.0, true, 1}),
+                         [](const testing::TestParamInfo<ConversionCase>& param) { return std::string(param.param.name); });
 
 TEST_F(KitTest, FlightIdFallsBackToTailNumberThenLabel)
 {

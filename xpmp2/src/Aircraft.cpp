@@ -34,15 +34,27 @@ void Aircraft::FrameUpdate(float /*elapsedSinceLastCall*/, int /*flCounter*/) {}
 
 void Aircraft::SetLocation(double inLat, double inLon, double inAlt_ft)
 {
-    lat = inLat;
-    lon = inLon;
-    alt_ft = inAlt_ft;
     const int cycle = XPLMGetCycleNumber();
-    if (cycle != local.cycle || lat != local.lat || lon != local.lon || alt_ft != local.alt_ft) {
+    if (cycle != local.cycle || inLat != local.lat || inLon != local.lon || inAlt_ft != local.alt_ft) {
         double x = 0.0, y = 0.0, z = 0.0;
-        XPLMWorldToLocal(lat, lon, alt_ft * kMetresPerFoot, &x, &y, &z);
-        local = {cycle, lat, lon, alt_ft, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+        XPLMWorldToLocal(inLat, inLon, inAlt_ft * kMetresPerFoot, &x, &y, &z);
+        local = {cycle, inLat, inLon, inAlt_ft, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
     }
+    placeAtLocal();
+}
+
+void Aircraft::SetLocation(double inLat, double inLon, double inAlt_ft, double x, double y, double z)
+{
+    local = {XPLMGetCycleNumber(), inLat, inLon, inAlt_ft, static_cast<float>(x), static_cast<float>(y),
+             static_cast<float>(z)};
+    placeAtLocal();
+}
+
+void Aircraft::placeAtLocal()
+{
+    lat = local.lat;
+    lon = local.lon;
+    alt_ft = local.alt_ft;
     drawInfo.x = local.x;
     drawInfo.y = local.y;
     drawInfo.z = local.z;
@@ -69,6 +81,11 @@ float Aircraft::GetVertOfs() const
 void Aircraft::UpdateImmediately()
 {
     Kit::Instance().updateNow(*this);
+}
+
+bool Aircraft::WillUpdateThisFrame() const
+{
+    return Kit::Instance().loopRunsLaterThisCycle();
 }
 
 }  // namespace XPMP2

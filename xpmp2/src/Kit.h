@@ -43,6 +43,8 @@ public:
     Admission admit(Aircraft& aircraft, XPMPPlaneID modeS, const std::string& modelName);
     void remove(Aircraft& aircraft);
     void updateNow(Aircraft& aircraft);
+    // Whether the kit's pass of this frame is still to come; it updates and reports every aircraft.
+    bool loopRunsLaterThisCycle() const;
 
     // AI control.
     std::string enable(XPMPPlaneCallback_f callback, void* refcon);
@@ -75,7 +77,6 @@ private:
     void place(Entry& entry);
     void dropInstance(Entry& entry);
     void ensureFlightLoop();
-    bool loopRunsLaterThisCycle() const;
 
     static float FlightLoop(float sinceLastCall, float sinceLastLoop, int counter, void* refcon);
     static void PlanesAvailable(void* refcon);

@@ -88,6 +88,10 @@ public:
     // x, y, z to the local point of that position; a subclass may then replace drawInfo.y
     // with its own drawing height, which is what the kit reports. No offset is added.
     void SetLocation(double lat, double lon, double alt_ft);
+    // As above, for a position the caller has converted with XPLMWorldToLocal in this frame
+    // (altitude ft × 0.3048): x, y, z are taken as its local point, here and by every
+    // SetLocation of the same position until the frame ends, so the kit converts nothing.
+    void SetLocation(double lat, double lon, double alt_ft, double x, double y, double z);
     void GetLocation(double& lat, double& lon, double& alt_ft) const;
     void SetOnGround(bool onGround, float touchDownTime = NAN);
     bool IsOnGround() const { return onGround; }
@@ -96,6 +100,9 @@ public:
     // Hands the current pose to the drawn plane and the TCAS target now, without waiting
     // for the kit's next flight-loop pass.
     void UpdateImmediately();
+    // Whether the kit's own pass of this frame is still to come: it calls FrameUpdate and then
+    // reports the plane, so a FrameUpdate and an immediate update before it would be repeated.
+    bool WillUpdateThisFrame() const;
 
     XPMPPlaneID GetModeS_ID() const { return modeS_id; }
     const std::string& GetModelName() const { return modelName; }
@@ -134,6 +141,8 @@ private:
         double lat = 0.0, lon = 0.0, alt_ft = 0.0;
         float x = 0.0f, y = 0.0f, z = 0.0f;
     } local;
+    // The position and drawInfo x, y, z from the last conversion.
+    void placeAtLocal();
 };
 
 }  // namespace XPMP2
