@@ -317,6 +317,84 @@ INSTANTIATE_TEST_SUITE_P(Cases, KitConversionTest,
                                          ConversionCase{"SamePositionNextFrame", 0.0, true, 1}),
                          [](const testing::TestParamInfo<ConversionCase>& param) { return std::string(param.param.name); });
 
+// Only positions change from frame to frame, so only they are written every frame; a change
+// of what an aircraft is known by still reaches the simulator in the frame it is made.
+TEST_F(KitTest, WhatAnAircraftIsKnownByReachesTheSimulatorWhenItChanges)
+{
+    start();
+    TestPlane plane("B738", "", "", 0xA00026);
+    plane.label = "Intruder";
+    ASSERT_STREQ(XPMPMultiplayerEnable(), "");
+    sim.runFrames(2);
+    EXPECT_EQ(text(targets().flightId, 1), "Intrude");
+    EXPECT_EQ(targets().ssrMode[1], xpmpTransponderMode_ModeC);
+
+    plane.acRadar.mode = xpmpTransponderMode_Standby;
+    sim.runFrame();
+    EXPECT_EQ(targets().ssrMode[1], xpmpTransponderMode_Standby);
+    std::snprintf(plane.acInfoTexts.tailNum, sizeof(plane.acInfoTexts.tailNum), "EI-ABC");
+    sim.runFrame();
+    EXPECT_EQ(text(targets().flightId, 1), "EI-ABC");
+    std::snprintf(plane.acInfoTexts.flightNum, sizeof(plane.acInfoTexts.flightNum), "RYR1");
+    sim.runFrame();
+    EXPECT_EQ(text(targets().flightId, 1), "RYR1");
+    EXPECT_EQ(text(targets().icaoType, 1), "B738");
+    EXPECT_EQ(targets().modeS[1], 0xA00026);
+}
+
+// An aircraft that does not move is still written every frame, so the simulator keeps it.
+TEST_F(KitTest, AnAircraftStandingStillStaysATarget)
+{
+    start();
+    TestPlane plane("C172", "", "", 0xA00027);
+    ASSERT_STREQ(XPMPMultiplayerEnable(), "");
+    for (int frame = 0; frame < 4 * xpsim::TcasTargetTable::kStaleFrames; ++frame) {
+        sim.runFrame();
+        ASSERT_EQ(sim.simData().activeTargetSlots(), std::vector<int>{1}) << "frame " << frame;
+    }
+}
+
+// While the kit does not hold the planes others may write the arrays, and an aircraft may go;
+// once it holds them again, the simulator has the kit's aircraft and nothing else.
+TEST_F(KitTest, ControlRegainedWritesEveryTargetAnew)
+{
+    start();
+    TestPlane stays("A320", "", "", 0xA00028);
+    auto goes = std::make_unique<TestPlane>("C172", "", "", 0xA00029);
+    ASSERT_STREQ(XPMPMultiplayerEnable(), "");
+    sim.runFrame();
+    ASSERT_EQ(sim.simData().activeTargetSlots(), (std::vector<int>{1, 2}));
+
+    sim.disablePlugin(plugin);
+    sim.enablePlugin(plugin);
+    const auto rival = sim.addTestPlugin("Rival Traffic", "org.example.rival");
+    {
+        xpsim::PluginScope asRival(sim.plugins(), rival);
+        ASSERT_EQ(XPLMAcquirePlanes(nullptr, nullptr, nullptr), 1);
+        XPLMSetDatai(XPLMFindDataRef("sim/operation/override/override_TCAS"), 1);
+        XPLMSetActiveAircraftCount(3);
+        int ids[2] = {0x123456, 0x123457};
+        XPLMSetDatavi(XPLMFindDataRef("sim/cockpit2/tcas/targets/modeS_id"), ids, 1, 2);
+        char type[8] = "ZZZZ";
+        XPLMSetDatab(XPLMFindDataRef("sim/cockpit2/tcas/targets/icao_type"), type, 8, 8);
+    }
+    sim.runFrame();
+    ASSERT_FALSE(XPMPHasControlOfAIAircraft());
+    goes.reset();
+    {
+        xpsim::PluginScope asRival(sim.plugins(), rival);
+        XPLMSetDatai(XPLMFindDataRef("sim/operation/override/override_TCAS"), 0);
+        XPLMReleasePlanes();
+    }
+
+    ASSERT_STREQ(XPMPMultiplayerEnable(), "");
+    sim.runFrames(2);
+    EXPECT_EQ(targets().modeS[1], 0xA00028);
+    EXPECT_EQ(text(targets().icaoType, 1), "A320");
+    EXPECT_TRUE(slotEmpty(2)) << "the aircraft that went while the kit did not hold the planes";
+    EXPECT_EQ(sim.simData().activeTargetSlots(), std::vector<int>{1});
+}
+
 TEST_F(KitTest, FlightIdFallsBackToTailNumberThenLabel)
 {
     start();

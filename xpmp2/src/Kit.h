@@ -69,7 +69,7 @@ private:
     bool modeSInUse(XPMPPlaneID id) const;
     XPMPPlaneID freeModeS() const;
     void giveSlots();
-    void sample(Entry& entry);
+    void sample(Entry& entry, double now);
     void report(const Entry& entry);
     void clearSlots();
     bool stillInControl();

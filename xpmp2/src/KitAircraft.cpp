@@ -62,8 +62,12 @@ void Kit::remove(Aircraft& aircraft)
     if (it == entries.end())
         return;
     dropInstance(*it);
-    if (inControl && it->slot > 0)
+    // Staged as empty also while the kit does not hold the planes, or taking them again would
+    // report the plane that went.
+    if (it->slot > 0 && inControl)
         targets.clear(it->slot);
+    else if (it->slot > 0)
+        targets.stage(it->slot, TargetIdentity{}, TargetPosition{});
     entries.erase(it);
     syncActiveCount();
 }

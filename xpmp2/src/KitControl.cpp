@@ -49,6 +49,7 @@ std::string Kit::enable(XPMPPlaneCallback_f callback, void* refcon)
     // X-Plane's order: the aircraft, override_TCAS, the number of active aircraft, the targets.
     inControl = true;
     targets.setOverride(true);
+    targets.rewriteAll();
     activeCount = 0;
     syncActiveCount();
     ensureFlightLoop();
@@ -102,8 +103,9 @@ void Kit::frame(float elapsed, int counter)
         entries[i].aircraft->FrameUpdate(elapsed, counter);
     giveSlots();
     const bool reporting = stillInControl();
+    const double now = XPLMGetElapsedTime();
     for (auto& entry : entries) {
-        sample(entry);
+        sample(entry, now);
         if (reporting)
             report(entry);
         place(entry);
@@ -120,7 +122,7 @@ void Kit::updateNow(Aircraft& aircraft)
     Entry* entry = entryOf(aircraft);
     if (!entry || !inControl || loopRunsLaterThisCycle())
         return;
-    sample(*entry);
+    sample(*entry, XPLMGetElapsedTime());
     report(*entry);
     if (entry->slot > 0)
         targets.writeSlot(entry->slot);
@@ -150,10 +152,10 @@ void Kit::place(Entry& entry)
     XPLMInstanceSetPosition(entry.instance, &pose, values);
 }
 
-void Kit::sample(Entry& entry)
+void Kit::sample(Entry& entry, double now)
 {
     const auto& draw = entry.aircraft->drawInfo;
-    entry.motion.sample(XPLMGetElapsedTime(), {draw.x, draw.y, draw.z});
+    entry.motion.sample(now, {draw.x, draw.y, draw.z});
 }
 
 void Kit::report(const Entry& entry)
@@ -163,20 +165,17 @@ void Kit::report(const Entry& entry)
     const Aircraft& aircraft = *entry.aircraft;
     const auto& draw = aircraft.drawInfo;
     const auto& v = entry.motion.velocity();
-    TargetRecord record;
-    record.modeS = static_cast<int>(entry.modeS);
-    record.ssrMode = aircraft.acRadar.mode;
-    record.flightId = TargetText(FlightId(aircraft));
-    record.icaoType = TargetText(entry.modelIcao);
-    record.position = {draw.x, draw.y, draw.z, v[0], v[1], v[2], draw.heading, draw.pitch, draw.roll};
-    targets.stage(entry.slot, record);
+    const TargetIdentity identity{static_cast<int>(entry.modeS), aircraft.acRadar.mode, FlightId(aircraft),
+                                  entry.modelIcao};
+    targets.stage(entry.slot, identity,
+                  {draw.x, draw.y, draw.z, v[0], v[1], v[2], draw.heading, draw.pitch, draw.roll});
 }
 
 void Kit::clearSlots()
 {
     for (const auto& entry : entries)
         if (entry.slot > 0)
-            targets.stage(entry.slot, TargetRecord{});
+            targets.stage(entry.slot, TargetIdentity{}, TargetPosition{});
     targets.flush();
 }
 

@@ -1,7 +1,6 @@
 #include "TcasTargets.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace XPMP2 {
 
@@ -28,14 +27,20 @@ XPLMDataRef Find(const char* name, std::vector<std::string>& missing)
     return ref;
 }
 
-}  // namespace
-
-std::array<char, 8> TargetText(std::string_view text)
+// Copies at most kTextBytes - 1 characters and zero-pads the rest; true when that changed the bytes.
+bool StageText(char* bytes, std::string_view text)
 {
-    std::array<char, 8> bytes{};
-    std::memcpy(bytes.data(), text.data(), std::min(text.size(), bytes.size() - 1));
-    return bytes;
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(TcasTargets::kTextBytes - 1));
+    bool changed = false;
+    for (std::size_t i = 0; i < TcasTargets::kTextBytes; ++i) {
+        const char c = i < n ? text[i] : '\0';
+        changed = changed || bytes[i] != c;
+        bytes[i] = c;
+    }
+    return changed;
 }
+
+}  // namespace
 
 std::vector<std::string> TcasTargets::find()
 {
@@ -56,52 +61,86 @@ void TcasTargets::setOverride(bool on)
         XPLMSetDatai(overrideTcas, on ? 1 : 0);
 }
 
-void TcasTargets::stage(int slot, const TargetRecord& record)
+void TcasTargets::stage(int slot, const TargetIdentity& identity, const TargetPosition& values)
 {
     if (slot < 1 || slot >= kSlots)
         return;  // slot 0 belongs to the user's aircraft
     const auto s = static_cast<std::size_t>(slot);
-    modeSValues[s] = record.modeS;
-    ssrModeValues[s] = record.ssrMode;
-    std::copy(record.flightId.begin(), record.flightId.end(), flightIdBytes.begin() + static_cast<long>(s * 8));
-    std::copy(record.icaoType.begin(), record.icaoType.end(), icaoTypeBytes.begin() + static_cast<long>(s * 8));
+    bool changed = modeSValues[s] != identity.modeS || ssrModeValues[s] != identity.ssrMode;
+    modeSValues[s] = identity.modeS;
+    ssrModeValues[s] = identity.ssrMode;
+    changed = StageText(&flightIdBytes[s * kTextBytes], identity.flightId) || changed;
+    changed = StageText(&icaoTypeBytes[s * kTextBytes], identity.icaoType) || changed;
+    if (changed)
+        noteChanged(slot);
     for (std::size_t i = 0; i < position.size(); ++i)
-        positionValues[i][s] = record.position[i];
-    highest = std::max(highest, slot);
+        positionValues[i][s] = values[i];
+    if (slot > highest) {
+        // Slots the writes now cover for the first time may still hold what others wrote.
+        noteChanged(highest + 1);
+        noteChanged(slot);
+        highest = slot;
+    }
+}
+
+void TcasTargets::noteChanged(int slot)
+{
+    changedFirst = std::min(changedFirst, slot);
+    changedLast = std::max(changedLast, slot);
+}
+
+void TcasTargets::rewriteAll()
+{
+    changedFirst = 1;
+    changedLast = kSlots - 1;
 }
 
 void TcasTargets::flush()
 {
-    if (highest > 0)
-        write(1, highest);
+    if (highest < 1)
+        return;
+    writePositions(1, highest);
+    const int last = std::min(changedLast, highest);
+    if (changedFirst <= last)
+        writeIdentity(changedFirst, last - changedFirst + 1);
+    changedFirst = kSlots;
+    changedLast = 0;
 }
 
 void TcasTargets::writeSlot(int slot)
 {
-    if (slot >= 1 && slot < kSlots)
-        write(slot, 1);
+    if (slot < 1 || slot >= kSlots)
+        return;
+    writeIdentity(slot, 1);
+    writePositions(slot, 1);
 }
 
 void TcasTargets::clear(int slot)
 {
-    stage(slot, TargetRecord{});
+    stage(slot, TargetIdentity{}, TargetPosition{});
     writeSlot(slot);
 }
 
 // The set calls take non-const buffers; they only read them.
-void TcasTargets::write(int first, int count)
+void TcasTargets::writeIdentity(int first, int count)
 {
+    const auto f = static_cast<std::size_t>(first);
     if (modeS)
-        XPLMSetDatavi(modeS, &modeSValues[static_cast<std::size_t>(first)], first, count);
+        XPLMSetDatavi(modeS, &modeSValues[f], first, count);
     if (ssrMode)
-        XPLMSetDatavi(ssrMode, &ssrModeValues[static_cast<std::size_t>(first)], first, count);
+        XPLMSetDatavi(ssrMode, &ssrModeValues[f], first, count);
     if (flightId)
-        XPLMSetDatab(flightId, &flightIdBytes[static_cast<std::size_t>(first) * 8], first * 8, count * 8);
+        XPLMSetDatab(flightId, &flightIdBytes[f * kTextBytes], first * kTextBytes, count * kTextBytes);
     if (icaoType)
-        XPLMSetDatab(icaoType, &icaoTypeBytes[static_cast<std::size_t>(first) * 8], first * 8, count * 8);
+        XPLMSetDatab(icaoType, &icaoTypeBytes[f * kTextBytes], first * kTextBytes, count * kTextBytes);
+}
+
+void TcasTargets::writePositions(int first, int count)
+{
+    const auto f = static_cast<std::size_t>(first);
     for (std::size_t i = 0; i < position.size(); ++i)
         if (position[i])
-            XPLMSetDatavf(position[i], &positionValues[i][static_cast<std::size_t>(first)], first, count);
+            XPLMSetDatavf(position[i], &positionValues[i][f], first, count);
 }
 
 }  // namespace XPMP2
