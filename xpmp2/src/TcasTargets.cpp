@@ -1,6 +1,8 @@
 #include "TcasTargets.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace XPMP2 {
 
@@ -27,17 +29,22 @@ XPLMDataRef Find(const char* name, std::vector<std::string>& missing)
     return ref;
 }
 
-// Copies at most kTextBytes - 1 characters and zero-pads the rest; true when that changed the bytes.
+// Puts at most kTextBytes - 1 characters, zero-padded, into the slot's bytes; true when that
+// changed them. Whole words compared, so that an unchanged text costs next to nothing.
 bool StageText(char* bytes, std::string_view text)
 {
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(TcasTargets::kTextBytes - 1));
-    bool changed = false;
-    for (std::size_t i = 0; i < TcasTargets::kTextBytes; ++i) {
-        const char c = i < n ? text[i] : '\0';
-        changed = changed || bytes[i] != c;
-        bytes[i] = c;
-    }
-    return changed;
+    char padded[TcasTargets::kTextBytes] = {};
+    const std::size_t length = std::min(text.size(), sizeof padded - 1);
+    if (length > 0)  // an empty view may hold no pointer at all
+        std::memcpy(padded, text.data(), length);
+    std::uint64_t staged = 0, wanted = 0;
+    static_assert(sizeof wanted == sizeof padded);
+    std::memcpy(&staged, bytes, sizeof staged);
+    std::memcpy(&wanted, padded, sizeof wanted);
+    if (staged == wanted)
+        return false;
+    std::memcpy(bytes, padded, sizeof padded);
+    return true;
 }
 
 }  // namespace
