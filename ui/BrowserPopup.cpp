@@ -42,6 +42,7 @@ BrowserPopup::BrowserPopup(BrowserPopupFlags flags, const fs::path& startDirecto
     : flags_(flags), startDirectory_(startDirectory)
 {
     if (flags_ & NewFolderButton) newFolderName_.assign(32, '\0');
+    setEntries({MakeEntry(true, "..")});
     setTitle("file browser");
     setDirectory(startDirectory_, currentDirectory_);
     setTypeFilters({});
@@ -67,6 +68,13 @@ void BrowserPopup::setTypeFilters(const std::vector<std::string>& filters)
     }
     typeFilters_.insert(typeFilters_.end(), filters.begin(), filters.end());
     selectedFilter_ = 0;
+    listedRowsStale_ = true;
+}
+
+void BrowserPopup::selectTypeFilter(std::uint32_t index)
+{
+    selectedFilter_ = index;
+    listedRowsStale_ = true;
 }
 
 void BrowserPopup::setSize(int width, int height)
@@ -87,40 +95,41 @@ bool BrowserPopup::matchesTypeFilter(const std::string& extension) const
     return filter == ".*" || extension == filter;
 }
 
-void BrowserPopup::updateEntries()
+BrowserPopup::Listing BrowserPopup::readListing(const fs::path& directory)
 {
-    entries_.clear();
-    entries_.push_back(MakeEntry(true, ".."));
-    anchor_ = NoAnchor;
-    const bool tolerate = (flags_ & TolerateErrors) != 0;
-
-    std::error_code error;
-    fs::directory_iterator it(currentDirectory_, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    Listing listing;
+    listing.entries.push_back(MakeEntry(true, ".."));
+    fs::directory_iterator it(directory, listing.error);
+    for (; !listing.error && it != fs::directory_iterator(); it.increment(listing.error)) {
         std::string name = it->path().filename().string();
         if (name.empty()) continue;
         // The type read with the directory needs no call per entry; only links are followed.
+        // An entry that cannot be examined (a link loop, a link into a folder we may not
+        // read) is skipped like a broken link: the rest of the folder stays listed.
         std::error_code statusError;
         fs::file_status status = it->symlink_status(statusError);
         if (!statusError && fs::is_symlink(status)) status = it->status(statusError);
-        if (status.type() == fs::file_type::not_found) continue;  // a broken link
-        if (statusError) {
-            if (tolerate) continue;
-            Raise(statusError, it->path());
-        }
+        if (statusError) continue;
         if (status.type() == fs::file_type::directory) {
-            entries_.push_back(MakeEntry(true, std::move(name)));
+            listing.entries.push_back(MakeEntry(true, std::move(name)));
         } else if (status.type() == fs::file_type::regular) {
-            entries_.push_back(MakeEntry(false, std::move(name)));
+            listing.entries.push_back(MakeEntry(false, std::move(name)));
         }
     }
-    if (error) {
-        statusText_ = "error: " + error.message();
-        entries_.resize(1);
-        if (!tolerate) Raise(error, currentDirectory_);
+    if (listing.error) {
+        listing.entries.resize(1);
+    } else {
+        BrowserListing::SortAfterParent(listing.entries);
     }
+    return listing;
+}
 
-    BrowserListing::SortAfterParent(entries_);
+void BrowserPopup::setEntries(std::vector<Entry> entries)
+{
+    entries_ = std::move(entries);
+    ++listingNumber_;
+    listedRowsStale_ = true;
+    anchor_ = NoAnchor;
     for (std::uint32_t i = 1; i < entries_.size(); ++i) {
         if (isChoosable(entries_[i])) {
             anchor_ = i;
@@ -131,16 +140,27 @@ void BrowserPopup::updateEntries()
 
 void BrowserPopup::applyDirectory(const fs::path& directory)
 {
-    currentDirectory_ = AbsoluteDirectory(directory);
+    // Nothing changes until the new folder has been read, so a failed change leaves the
+    // browser where it was.
+    fs::path absolute = AbsoluteDirectory(directory);
+    Listing listing = readListing(absolute);
+    if (listing.error) {
+        if (!(flags_ & TolerateErrors)) Raise(listing.error, absolute);
+        statusText_ = "error: " + listing.error.message();
+    }
+    currentDirectory_ = std::move(absolute);
     pathElements_.clear();
     for (const fs::path& element : currentDirectory_) pathElements_.push_back(element.string());
-    updateEntries();
+    setEntries(std::move(listing.entries));
     selection_.clear();
     emptyTypedName();
 }
 
 bool BrowserPopup::setDirectory(const fs::path& target, const fs::path& fallback)
 {
+    // The fallback is often this browser's own current directory: a copy, taken before
+    // anything is tried.
+    const fs::path previous = fallback;
     std::string message;
     try {
         applyDirectory(target);
@@ -158,13 +178,14 @@ bool BrowserPopup::setDirectory(const fs::path& target, const fs::path& fallback
             return false;
         }
     };
-    if (fallback != startDirectory_) {
-        if (!tryApply(fallback)) tryApply(startDirectory_);
+    if (previous != startDirectory_) {
+        if (!tryApply(previous)) tryApply(startDirectory_);
     } else {
         tryApply(startDirectory_);
     }
-    // The listing left behind is the last one tried; with nothing readable it holds only
-    // "..", from where the user can still go up.
+    // With nothing readable the browser stays where it was, its selection emptied.
+    selection_.clear();
+    emptyTypedName();
     statusText_ = status;
     return false;
 }
@@ -181,12 +202,10 @@ void BrowserPopup::open()
 
 void BrowserPopup::rereadCurrent()
 {
-    try {
-        updateEntries();
-    } catch (...) {
-        // The status text says what went wrong; ".." stays to leave the folder.
-        entries_.resize(1);
-    }
+    Listing listing = readListing(currentDirectory_);
+    // The status text says what went wrong; ".." stays to leave the folder.
+    if (listing.error) statusText_ = "error: " + listing.error.message();
+    setEntries(std::move(listing.entries));
 }
 
 fs::path BrowserPopup::choice() const

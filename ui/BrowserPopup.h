@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 struct ImGuiInputTextCallbackData;
@@ -43,8 +44,8 @@ public:
     static constexpr BrowserPopupFlags FoldersOnly = 0x100;
     // Enter confirms like the confirm button while the popup or its children have focus.
     static constexpr BrowserPopupFlags EnterConfirms = 0x200;
-    // A directory that cannot be opened lists as empty and an entry that cannot be
-    // examined is skipped, instead of failing the directory change.
+    // A directory that cannot be opened lists as empty instead of failing the directory
+    // change. (An entry that cannot be examined is always skipped.)
     static constexpr BrowserPopupFlags TolerateErrors = 0x400;
     // A "#" button turns the path buttons into an editable path field.
     static constexpr BrowserPopupFlags EditablePath = 0x800;
@@ -59,8 +60,8 @@ public:
         std::string extension;     // with its dot, "" when none
     };
 
-    // A start directory that cannot be read ends as a status text (see setDirectory).
-    // An empty start directory stands for the process's working directory.
+    // A start directory that cannot be read ends as a status text, and the working directory
+    // is listed (see setDirectory). An empty start directory stands for the working directory.
     BrowserPopup(BrowserPopupFlags flags, const std::filesystem::path& startDirectory);
     ~BrowserPopup() = default;
     BrowserPopup(const BrowserPopup&) = delete;
@@ -76,7 +77,9 @@ public:
     // Popup size in pixels, applied the next time the popup opens.
     void setSize(int width, int height);
     // Lists target. On failure: status text "error: …", lists fallback (when it differs
-    // from the start directory) or else the start directory, and returns false.
+    // from the start directory) or else the start directory, and returns false; when
+    // neither can be read either, the browser stays where it was. Either way the
+    // selection is emptied.
     bool setDirectory(const std::filesystem::path& target, const std::filesystem::path& fallback);
     // Re-reads the current directory and opens the popup in the next display().
     void open();
@@ -97,7 +100,7 @@ public:
     // Whether the list shows the entry ('$' names, and files as flags and filter say, are not).
     bool isListed(const Entry& entry) const;
     // Selects a type filter as the combo box does (an index past the end passes everything).
-    void selectTypeFilter(std::uint32_t index) { selectedFilter_ = index; }
+    void selectTypeFilter(std::uint32_t index);
 
     // Read access for owners and tests.
     BrowserPopupFlags flags() const { return flags_; }
@@ -121,10 +124,20 @@ private:
         bool textFieldFocused = false;  // the new-folder or typed-name field has the keyboard
     };
 
-    void updateEntries();
+    // A folder's entries in listing order, ".." first; only ".." when the folder itself
+    // cannot be read, and then the error says why.
+    struct Listing {
+        std::vector<Entry> entries;
+        std::error_code error;
+    };
+    static Listing readListing(const std::filesystem::path& directory);
+    // A new listing: its anchor, its rows to be worked out again, and row identities of its
+    // own, so that a press on the old listing never counts as a click on the new one.
+    void setEntries(std::vector<Entry> entries);
+    // Lists the directory; until it has been read nothing changes (errors are raised).
     void applyDirectory(const std::filesystem::path& directory);
-    // updateEntries for open, refresh and new folders: a directory that can no longer be
-    // read keeps its status text and lists only "..".
+    // Open, refresh and new folders: a directory that can no longer be read gets the status
+    // text and lists only "..".
     void rereadCurrent();
     bool isChoosable(const Entry& entry) const;
     void emptyTypedName();
@@ -169,5 +182,7 @@ private:
     bool pathFocusRequest_ = false;
     std::vector<char> pathBuffer_;
     std::vector<std::string> pathElements_;  // of the current directory, "/" first, for its buttons
-    std::vector<std::uint32_t> listedRows_;  // this frame's listed entries, kept for its capacity
+    std::uint32_t listingNumber_ = 0;        // counts the listings, for their rows' ImGui ids
+    std::vector<std::uint32_t> listedRows_;  // the listed entries' indices, worked out again only
+    bool listedRowsStale_ = true;            // when the listing or the type filter changes
 };

@@ -189,10 +189,18 @@ void BrowserPopup::drawEntryList(Frame& frame)
     const float bottom = ImGui::GetFrameHeightWithSpacing() * ((flags_ & TypedFileName) ? 2.0f : 1.0f);
     const ImGuiWindowFlags listFlags = (flags_ & Modeless) ? ImGuiWindowFlags_AlwaysHorizontalScrollbar : 0;
     if (ImGui::BeginChild("ch", ImVec2(0.0f, -bottom), ImGuiChildFlags_Borders, listFlags)) {
-        listedRows_.clear();
-        for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-            if (isListed(entries_[i])) listedRows_.push_back(i);
+        // A frame costs the same whatever the folder holds: the listed rows are worked out
+        // once per listing or filter, and only the rows in view are drawn.
+        if (listedRowsStale_) {
+            listedRows_.clear();
+            for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+                if (isListed(entries_[i])) listedRows_.push_back(i);
+            }
+            listedRowsStale_ = false;
         }
+        // Rows are told apart by their listing too: the press of a double-click that enters a
+        // folder must not be released as a click on the new listing's row of the same index.
+        ImGui::PushID(static_cast<int>(listingNumber_));
         const ImGuiIO& io = ImGui::GetIO();
         const bool popupFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
         ImGuiListClipper clipper;
@@ -227,6 +235,7 @@ void BrowserPopup::drawEntryList(Frame& frame)
                 }
             }
         }
+        ImGui::PopID();
     }
     ImGui::EndChild();
 }
@@ -284,7 +293,7 @@ void BrowserPopup::drawButtonsAndStatus(Frame& frame)
         if (ImGui::BeginCombo("##type_filters", preview.c_str())) {
             for (std::uint32_t i = 0; i < typeFilters_.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
-                if (ImGui::Selectable(typeFilters_[i].c_str(), i == selectedFilter_)) selectedFilter_ = i;
+                if (ImGui::Selectable(typeFilters_[i].c_str(), i == selectedFilter_)) selectTypeFilter(i);
                 ImGui::PopID();
             }
             ImGui::EndCombo();

@@ -170,6 +170,17 @@ RunResult RunXpsim(const std::filesystem::path& xplaneRoot, const std::vector<st
     return RunProgram(XpsimPath(), all, timeout);
 }
 
+RunResult RunXpsimThrough(const std::vector<std::string>& command, const std::filesystem::path& xplaneRoot,
+                          const std::vector<std::string>& args, std::chrono::seconds timeout)
+{
+    if (command.empty())
+        return RunXpsim(xplaneRoot, args, timeout);
+    std::vector<std::string> all(command.begin() + 1, command.end());
+    all.insert(all.end(), {XpsimPath().string(), "--root", xplaneRoot.string()});
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(command.front(), all, timeout);
+}
+
 std::vector<std::string> ScenarioArgs(const std::filesystem::path& xplaneRoot, const std::string& scenario)
 {
     const std::filesystem::path file = xplaneRoot / "scenario.txt";

@@ -37,6 +37,12 @@ RunResult RunWindowsProgram(const std::filesystem::path& program, const std::vec
 RunResult RunXpsim(const std::filesystem::path& xplaneRoot, const std::vector<std::string>& args,
                    std::chrono::seconds timeout = std::chrono::seconds(120), Build build = Build::Linux);
 
+// The same, started through a command that changes who runs it (see UnprivilegedCommand in
+// Privileges.h); an empty command starts xpsim itself.
+RunResult RunXpsimThrough(const std::vector<std::string>& command, const std::filesystem::path& xplaneRoot,
+                          const std::vector<std::string>& args,
+                          std::chrono::seconds timeout = std::chrono::seconds(120));
+
 // The xpsim options that run a scenario of the given text, written into the X-Plane folder.
 std::vector<std::string> ScenarioArgs(const std::filesystem::path& xplaneRoot, const std::string& scenario);
 

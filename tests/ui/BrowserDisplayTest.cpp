@@ -225,6 +225,60 @@ TEST_F(BrowserDisplayTest, ADoubleClickOnAFolderEntersItAndOnDotDotLeavesIt)
     EXPECT_EQ(browser->currentDirectory(), tree.parent_path());
 }
 
+enum class Way { DoubleClick, PathButton, EditedPath };
+
+struct EnterCase {
+    std::string name;
+    BrowserPopupFlags flags;
+    Way way;
+};
+
+void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
+
+class BrowserEnterTest : public BrowserDisplayTest, public ::testing::WithParamInterface<EnterCase> {};
+
+// Beta holds more rows than its own index (2), so the row of that index is there to be
+// selected by mistake once the listing changed.
+TEST_P(BrowserEnterTest, EnteringAFolderLeavesNothingSelectedThere)
+{
+    for (const char* name : {"b1", "b2", "b3", "b4"}) fs::create_directories(tree / "Beta" / name);
+    fs::create_directories(tree / "Beta" / "b1" / "c1");
+    show(GetParam().flags);
+    click("row2");
+    ASSERT_EQ(browser->selection(), (Names{"Beta"}));
+    frames(30);  // past ImGui's double-click time, so that the next press starts a new click
+    switch (GetParam().way) {
+    case Way::DoubleClick:
+        doubleClick("row2");
+        break;
+    case Way::PathButton:  // from Beta/b1, its c1 selected, back up by Beta's path button
+        doubleClick("row2");
+        frames(30);
+        doubleClick("row1");
+        frames(30);
+        click("row1");
+        click("path" + std::to_string(std::distance(tree.begin(), tree.end())));
+        break;
+    case Way::EditedPath:
+        click("edit");
+        type((tree / "Beta").string());
+        press(ImGuiKey_Enter);
+        break;
+    }
+    EXPECT_EQ(browser->currentDirectory(), tree / "Beta");
+    EXPECT_TRUE(browser->selection().empty());
+    click("ok");
+    ASSERT_TRUE(browser->hasChoice());
+    EXPECT_EQ(browser->choice(), tree / "Beta");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BrowserEnterTest,
+                         ::testing::Values(EnterCase{"DoubleClick", kStatusWindow, Way::DoubleClick},
+                                           EnterCase{"PathButton", kStatusWindow, Way::PathButton},
+                                           EnterCase{"EditedPath", BrowserPopup::PickFolders | BrowserPopup::EditablePath,
+                                                     Way::EditedPath}),
+                         [](const auto& p) { return p.param.name; });
+
 TEST_F(BrowserDisplayTest, MultiSelectTakesRangesTogglesAndAll)
 {
     show(BrowserPopup::MultiSelect);

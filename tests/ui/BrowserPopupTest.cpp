@@ -3,6 +3,7 @@
 #include "BrowserListing.h"
 #include "BrowserPopup.h"
 
+#include "Privileges.h"
 #include "TempXPlaneRoot.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,34 @@ TEST_F(BrowserPopupTest, SymbolicLinksCountAsWhatTheyPointAtAndBrokenOnesAndSpec
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     const BrowserPopup browser(0, dir);
     EXPECT_EQ(labels(browser), (Labels{"[D] ..", "[D] real", "[D] to_real", "[F] data.ini", "[F] to_data"}));
+}
+
+// Root may examine anything: the link into a folder only root may read is followed as
+// the unprivileged user.
+TEST_F(BrowserPopupTest, EntriesThatCannotBeExaminedAreSkippedAndTheRestOfTheFolderListed)
+{
+    const fs::path dir = folder("unexaminable");
+    fs::create_directory(dir / "real");
+    file(dir / "data.ini");
+    fs::create_symlink("loop_b", dir / "loop_a");
+    fs::create_symlink("loop_a", dir / "loop_b");
+    const fs::path locked = folder("locked");
+    file(locked / "inside");
+    fs::create_symlink(locked / "inside", dir / "into_locked");
+    fs::permissions(root.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::none);
+    for (const BrowserPopupFlags flags : {0x61, 0}) {
+        SCOPED_TRACE(flags);
+        selvara_test::AsUnprivilegedUser([&] {
+            BrowserPopup browser(flags, dir);
+            browser.open();
+            EXPECT_EQ(labels(browser), (Labels{"[D] ..", "[D] real", "[F] data.ini"}));
+            EXPECT_EQ(browser.statusText(), "") << "the folder itself was read";
+            EXPECT_TRUE(browser.setDirectory(dir, root.path()));
+            EXPECT_EQ(browser.currentDirectory(), dir);
+        });
+    }
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(BrowserPopupTest, EntriesCarryTheirExtension)
@@ -199,6 +228,51 @@ TEST_F(BrowserPopupTest, DirectoryChangesFallBackToTheFallbackThenTheStartDirect
     }
 }
 
+// The fallback every caller hands over is the browser's own current directory.
+TEST_F(BrowserPopupTest, AFailedChangeWithItsOwnFolderAsFallbackLeavesItInThatFolder)
+{
+    const fs::path start = folder("start");
+    const fs::path here = folder("here");
+    fs::create_directory(here / "inner");
+    const fs::path locked = folder("here/locked");
+    file(root.path() / "plain");
+    fs::permissions(root.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::none);
+    struct Case {
+        fs::path target;
+        std::string reason;
+    };
+    const std::vector<Case> cases{{root.path() / "missing", "No such file or directory"},
+                                  {root.path() / "plain", "Not a directory"},
+                                  {locked, "Permission denied"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        selvara_test::AsUnprivilegedUser([&] {
+            BrowserPopup browser(BrowserPopup::PickFolders, start);
+            ASSERT_TRUE(browser.setDirectory(here, browser.currentDirectory()));
+            EXPECT_FALSE(browser.setDirectory(c.target, browser.currentDirectory()));
+            EXPECT_EQ(browser.currentDirectory(), here);
+            EXPECT_EQ(labels(browser), (Labels{"[D] ..", "[D] inner", "[D] locked"}));
+            EXPECT_EQ(browser.statusText(), "error: " + c.target.string() + ": " + c.reason);
+            EXPECT_EQ(browser.choice(), here);
+        });
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST_F(BrowserPopupTest, WithNothingReadableTheBrowserStaysInTheFolderItWasIn)
+{
+    const fs::path start = folder("start");
+    const fs::path here = folder("here");
+    BrowserPopup browser(BrowserPopup::PickFolders, start);
+    ASSERT_TRUE(browser.setDirectory(here, browser.currentDirectory()));
+    fs::remove(start);
+    fs::remove(here);
+    EXPECT_FALSE(browser.setDirectory(root.path() / "missing", browser.currentDirectory()));
+    EXPECT_EQ(browser.currentDirectory(), here) << "never the folder that could not be read";
+    EXPECT_EQ(browser.statusText(), "error: " + (root.path() / "missing").string() + ": No such file or directory");
+}
+
 TEST_F(BrowserPopupTest, ARelativeDirectoryIsTakenFromTheWorkingDirectory)
 {
     const fs::path dir = folder("rel/inner");
@@ -213,12 +287,17 @@ TEST_F(BrowserPopupTest, ARelativeDirectoryIsTakenFromTheWorkingDirectory)
     fs::current_path(saved);
 }
 
-TEST_F(BrowserPopupTest, AStartDirectoryThatCannotBeReadEndsAsTheStatusText)
+TEST_F(BrowserPopupTest, AStartDirectoryThatCannotBeReadEndsAsTheStatusTextOverTheWorkingDirectory)
 {
     const fs::path missing = root.path() / "nowhere";
+    folder("here/inside");
+    const fs::path saved = fs::current_path();
+    fs::current_path(root.path() / "here");
     const BrowserPopup browser(BrowserPopup::PickFolders, missing);
+    fs::current_path(saved);
     EXPECT_EQ(browser.statusText(), "error: " + missing.string() + ": No such file or directory");
-    EXPECT_EQ(labels(browser), Labels{"[D] .."}) << "nothing readable: only the way up";
+    EXPECT_EQ(browser.currentDirectory(), root.path() / "here") << "never the folder that could not be read";
+    EXPECT_EQ(labels(browser), (Labels{"[D] ..", "[D] inside"}));
     EXPECT_EQ(browser.title(), "file browser");
 }
 

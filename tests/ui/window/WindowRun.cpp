@@ -1,5 +1,7 @@
 #include "WindowRun.h"
 
+#include "Privileges.h"
+
 #include <cstdio>
 #include <fstream>
 
@@ -30,6 +32,11 @@ std::string Click(double t, Spot spot)
     return At(t - 0.1, "mouse_move") + Global(spot) + "\n" + At(t, "click") + Global(spot) + "\n";
 }
 
+std::string DoubleClick(double t, Spot spot)
+{
+    return Click(t, spot) + At(t + 0.05, "click") + Global(spot) + "\n";
+}
+
 std::string Drag(double t, Spot from, Spot to)
 {
     return At(t - 0.1, "mouse_move") + Global(from) + "\n" + At(t, "drag") + Global(from) + " " + Global(to) + "\n";
@@ -56,7 +63,8 @@ encounter_test::TracedRun WindowRunTest::run(double seconds, const std::string& 
     if (withRival) args.insert(args.end(), {"--plugin", RIVAL_XPL});
     for (const std::string& name : traced) args.insert(args.end(), {"--trace-dataref", name});
     encounter_test::TracedRun r;
-    r.result = selvara_test::RunXpsim(root_.path(), args);
+    if (!runAs_.empty()) selvara_test::GiveToUnprivilegedUser(root_.path());
+    r.result = selvara_test::RunXpsimThrough(runAs_, root_.path(), args);
     r.load(trace, root_.logTxt());
     EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
     return r;

@@ -27,6 +27,8 @@ struct Spot {
 std::string Global(Spot spot);
 // As a user clicks: the mouse gets there a tenth of a second before it presses.
 std::string Click(double t, Spot spot);
+// As a user double-clicks: the mouse gets there, then two clicks three frames apart.
+std::string DoubleClick(double t, Spot spot);
 // As a user drags: hover, then press at `from`, move to `to` in even steps, release.
 std::string Drag(double t, Spot from, Spot to);
 
@@ -36,9 +38,13 @@ protected:
     encounter_test::TracedRun run(double seconds, const std::string& scenario, const std::vector<std::string>& traced,
                                   std::vector<std::string> args = {}, bool withRival = false);
     std::filesystem::path shot(const std::string& name) const { return root_.path() / name; }
+    // The runs from now on as the unprivileged user, through this command (Privileges.h);
+    // the X-Plane folder is handed to that user before each run.
+    void runAs(std::vector<std::string> command) { runAs_ = std::move(command); }
 
     selvara_test::TempXPlaneRoot root_{"window-e2e"};
     std::filesystem::path pluginFolder_;
+    std::vector<std::string> runAs_;
 };
 
 // Pixels in the box whose colour is near the window's warning red (0.9, 0.3, 0.3).
