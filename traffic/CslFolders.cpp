@@ -29,11 +29,6 @@ constexpr const char* kSharedCslFolders[] = {
     "/LiveTraffic/Resources/ShippedCSL",
 };
 
-std::string LexicallyNormal(const std::string& path)
-{
-    return fs::path(path).lexically_normal().generic_string();
-}
-
 bool IsDirectory(const std::string& path)
 {
     std::error_code error;
@@ -49,13 +44,6 @@ std::string SystemFolder()
 }
 
 }  // namespace
-
-std::string NormalFolder(const std::string& path)
-{
-    std::string folder = LexicallyNormal(path);
-    while (folder.size() >= 2 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
 
 std::string KitRelativePath(const std::string& folder, const std::string& systemFolder)
 {
@@ -89,7 +77,8 @@ std::vector<std::string> TCASTraffic::cslSearchFolders() const
     std::vector<std::string> candidates;
     if (cslCustomPathRef) {
         const std::string custom = cslCustomPathRef->get();
-        if (!custom.empty()) candidates.push_back(LexicallyNormal(custom));
+        // Listed in the one normal form, in which the window looks for it.
+        if (!custom.empty()) candidates.push_back(NormalFolder(custom));
     }
     if (!ownFolder.empty()) candidates.push_back(ownFolder + "/CSL");
     if (!pluginsFolder.empty()) {

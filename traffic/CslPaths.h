@@ -1,10 +1,8 @@
 #pragma once
 // Path forms of the CSL folder search.
-#include <string>
+#include "FolderPath.h"
 
-// Lexically normal with '/' separators, and without the trailing '/' that normalising
-// "a/b/.." leaves (a lone "/" stays).
-std::string NormalFolder(const std::string& path);
+#include <string>
 
 // What the kit is handed for `folder`: the kit resolves paths against the X-Plane folder, so a
 // folder is given relative to it (with leading ".." when it lies outside), both sides made

@@ -3,6 +3,7 @@
 // alert.
 #include "TCASStatusWindow.h"
 
+#include "FolderPath.h"
 #include "InstallerLinks.h"
 #include "PageStyle.h"
 #include "PluginIdentity.h"
@@ -68,12 +69,6 @@ bool IsExistingDirectory(const std::string& path)
     return std::filesystem::is_directory(path, error);
 }
 #endif
-
-// The engine lists the folders it searched in this form (lexically normal, '/' separators).
-std::string ListedForm(const std::string& folder)
-{
-    return std::filesystem::path(folder).lexically_normal().generic_string();
-}
 
 }  // namespace
 
@@ -207,9 +202,9 @@ void TCASStatusWindow::drawCslFolderField(const std::string& folderList)
     ImGui::EndDisabled();
 
     // The engine lists only folders that exist, so a custom folder missing from its list
-    // was not found.
+    // was not found. It lists them in their normal form, whatever spelling was written.
     if (!value.empty()) {
-        const std::string listed = ListedForm(value);
+        const std::string listed = NormalFolder(value);
         if (!listed.empty() && folderList.find(listed) == std::string::npos)
             WrappedColouredText(PageStyle::kWarningRed, "That folder does not exist, so nothing is loaded from it.");
     }

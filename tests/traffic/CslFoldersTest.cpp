@@ -37,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NormalFolderTest,
                          testing::Values(NormalCase{"/x/Resources/plugins/Selvara/Resources/../..", "/x/Resources/plugins"},
                                          NormalCase{"/x/Resources/plugins/Selvara/Resources//..", "/x/Resources/plugins/Selvara"},
                                          NormalCase{"/a/b/", "/a/b"}, NormalCase{"/", "/"},
-                                         NormalCase{"x/y/../z", "x/z"}, NormalCase{"/a/./b/../c/", "/a/c"}),
+                                         NormalCase{"x/y/../z", "x/z"}, NormalCase{"/a/./b/../c/", "/a/c"},
+                                         NormalCase{"/a/b//", "/a/b"}, NormalCase{"/a/b/.", "/a/b"},
+                                         NormalCase{"//", "/"}, NormalCase{"C:/", "C:/"}, NormalCase{"C://", "C:/"},
+                                         NormalCase{"C:/CSL/", "C:/CSL"}, NormalCase{"", ""}),
                          [](const auto& param) { return selvara_test::TextName(param.param.input); });
 
 class KitRelativePathTest : public testing::Test {
@@ -173,6 +176,25 @@ TEST_F(CslFoldersTest, TheAdditionalFolderIsSearchedInItsNormalForm)
     startKit();
     EXPECT_EQ(engine().cslFolders(), folder.string());
     EXPECT_EQ(ScannedTimes(folder.string()), 1u);
+}
+
+// The window looks for the additional folder in the list in its normal form.
+TEST_F(CslFoldersTest, EverySpellingOfTheAdditionalFolderIsListedInTheOneNormalForm)
+{
+    InstallTestCsl(ownCsl());
+    const fs::path extra = root_.path() / "Extra";
+    WritePackage(extra, "Extra", "B744");
+    startKit();
+    for (const std::string& spelling : {extra.string() + "/", extra.string() + "//", (extra / "." / "").string(),
+                                        (extra.parent_path() / "x" / ".." / "Extra" / "").string()}) {
+        SCOPED_TRACE(spelling);
+        SetCustomPath("");
+        runFrames(2);
+        SetCustomPath(spelling);
+        runFrames(2);
+        EXPECT_EQ(engine().cslFolders(), Joined({NormalFolder(spelling), ownCsl()}));
+        EXPECT_EQ(NormalFolder(spelling), extra.string());
+    }
 }
 
 TEST_F(CslFoldersTest, AnAdditionalFolderThatIsAFileOrMissingIsSkippedSilently)

@@ -158,6 +158,34 @@ TEST_F(StatusWindowEndToEndTest, GeneralPageFieldWritesOnlyWhenLeftAndItsButtons
     EXPECT_EQ(r.count("TCASTraffic: CSL rescan complete"), 3u) << r.log;
 }
 
+TEST_F(StatusWindowEndToEndTest, AnAdditionalFolderWrittenInAnySpellingIsShownAsLoaded)
+{
+    // Written first as itself (the engine searches it), then in other spellings of the same
+    // folder, which search nothing again.
+    const std::string folder = (root_.path() / "more").generic_string();
+    fs::create_directories(folder);
+    const std::vector<std::string> spellings{folder, folder + "/", folder + "//", folder + "/.", folder + "/./"};
+    std::string scenario = "0.2 command quorl/configuration/show\n";
+    std::vector<fs::path> pictures;
+    for (std::size_t i = 0; i < spellings.size(); ++i) {
+        const double t = 0.5 + static_cast<double>(i);
+        pictures.push_back(shot("spelling-" + std::to_string(i) + ".png"));
+        scenario += std::to_string(t) + " set " + kCustomPath + "=\"" + spellings[i] + "\"\n" +
+                    std::to_string(t + 0.6) + " screenshot " + pictures.back().string() + "\n";
+    }
+    const TracedRun r = run(0.5 + static_cast<double>(spellings.size()), scenario, {kCustomPath, "quorl/status/csl_path"});
+    ASSERT_FALSE(r.frames.empty());
+    EXPECT_EQ(r.count("TCASTraffic: CSL rescan complete"), 1u) << "the same folder is searched once\n" << r.log;
+    for (std::size_t i = 0; i < spellings.size(); ++i) {
+        SCOPED_TRACE(spellings[i]);
+        const std::size_t frame = r.frameAt(1.1 + static_cast<double>(i));
+        EXPECT_EQ(r.text(frame, kCustomPath), spellings[i]);
+        EXPECT_EQ(r.text(frame, "quorl/status/csl_path").rfind(folder + "\n", 0), 0u) << "listed first, as itself";
+        // No red on the page: the folder is not reported missing.
+        EXPECT_EQ(WarningRedPixels(xpsim::ReadPng(pictures[i]), 220, 60, 1000, 660), 0);
+    }
+}
+
 TEST_F(StatusWindowEndToEndTest, TheInstallerLinksOpenTheirPagesInTheDesktopsBrowser)
 {
     selvara_test::StandInPrograms programs;
