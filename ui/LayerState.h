@@ -67,6 +67,7 @@ struct LayerState {
     // Scratch of the window draws, kept so that drawing allocates nothing.
     ImDrawData drawData;
     ImVector<ImGuiWindow*> tooltips;
+    std::unique_ptr<ImDrawList> dimming;  // a window's dimming behind a modal popup
 };
 
 LayerState& State();

@@ -80,6 +80,7 @@ void Shutdown() {
         ~ContextRelease() {
             // The fonts belong to the context's atlas and die with it.
             state.fonts.clear();
+            state.dimming.reset();
             ImGui::DestroyContext(ImGui::GetCurrentContext());
             state.context = nullptr;
         }

@@ -59,6 +59,46 @@ bool IsEmpty(const ImDrawList& list) {
            (list.CmdBuffer.Size == 1 && list.CmdBuffer[0].ElemCount == 0 && list.CmdBuffer[0].UserCallback == nullptr);
 }
 
+// Nothing the plug-in draws may reach outside its own X-Plane windows: ImGui draws the
+// dimming of a modal popup over the whole display, from the popup's own draw list. Every
+// list drawn for a window is cut to that window's rectangle (a tooltip's to its own).
+void ClipLists(ImVector<ImDrawList*>& lists, int from, const ImRect& rect) {
+    for (int i = from; i < lists.Size; ++i) {
+        for (ImDrawCmd& cmd : lists[i]->CmdBuffer) {
+            cmd.ClipRect.x = ImMax(cmd.ClipRect.x, rect.Min.x);
+            cmd.ClipRect.y = ImMax(cmd.ClipRect.y, rect.Min.y);
+            cmd.ClipRect.z = ImMin(cmd.ClipRect.z, rect.Max.x);
+            cmd.ClipRect.w = ImMin(cmd.ClipRect.w, rect.Max.y);
+        }
+    }
+}
+
+// The dimming ImGui would have laid over this window for an open modal popup: for every
+// window displayed behind the modal and whatever it opened. 0 when none.
+ImU32 ModalDimming(ImGuiWindow& window) {
+    ImGuiContext& g = *GImGui;
+    ImGuiWindow* modal = ImGui::GetTopMostAndVisiblePopupModal();
+    if (modal == nullptr || g.DimBgRatio <= 0.0f || ImGui::IsWindowWithinBeginStackOf(&window, modal)) return 0;
+    ImGuiWindow* front = ImGui::FindBottomMostVisibleWindowWithinBeginStack(modal);
+    if (front == &window || !ImGui::IsWindowAbove(front, &window)) return 0;
+    return ImGui::GetColorU32(modal->DC.ModalDimBgColor, g.DimBgRatio);
+}
+
+// So the layer dims each such window itself, inside that window: one rectangle over it, in a
+// draw list of the layer's own (ImGui's lists belong to their windows).
+ImDrawList* DimmingList(LayerState& state, const ImGuiWindow& window, ImU32 colour) {
+    if (!state.dimming) state.dimming = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+    ImDrawList& list = *state.dimming;
+    list._Data = ImGui::GetDrawListSharedData();  // the current context's
+    list._ResetForNewFrame();
+    list.PushTexture(ImGui::GetIO().Fonts->TexRef);
+    const ImRect rect = Bounds(window);
+    list.PushClipRect(rect.Min, rect.Max);
+    list.AddRectFilled(rect.Min, rect.Max, colour, window.WindowRounding);
+    list.PopClipRect();
+    return &list;
+}
+
 }  // namespace
 
 void CollectDrawLists(const ImGuiWindow& window, ImVector<ImDrawList*>& lists) {
@@ -102,7 +142,13 @@ void OnDrawWindow(XPLMWindowID window, void* refcon) {
     ImDrawData& data = state.drawData;
     data.Clear();
     CollectDrawLists(*imWindow, data.CmdLists);
-    for (const ImGuiWindow* tooltip : state.tooltips) CollectDrawLists(*tooltip, data.CmdLists);
+    ClipLists(data.CmdLists, 0, Bounds(*imWindow));
+    if (const ImU32 dimming = ModalDimming(*imWindow)) data.CmdLists.push_back(DimmingList(state, *imWindow, dimming));
+    for (const ImGuiWindow* tooltip : state.tooltips) {
+        const int from = data.CmdLists.Size;
+        CollectDrawLists(*tooltip, data.CmdLists);
+        ClipLists(data.CmdLists, from, Bounds(*tooltip));
+    }
     data.Valid = true;
     data.CmdListsCount = data.CmdLists.Size;
     for (const ImDrawList* list : data.CmdLists) {

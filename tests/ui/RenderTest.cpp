@@ -154,6 +154,58 @@ TEST_F(FontSizeTest, DefaultFontIsOpenSansAt16PixelsPerUnitOfScale) {
     EXPECT_NEAR(atTwo, 2 * atOne, 2.0) << "and are drawn with twice the pixels";
 }
 
+// ImGui dims a modal popup's background over its whole display, from the popup's own draw
+// list; the layer keeps every drawing inside its X-Plane windows and dims those behind it.
+TEST_F(LayerTest, AModalPopupDimsTheLayersWindowBehindItAndNothingOfTheScreenAroundIt) {
+    startLayer();
+    bool modal = false;
+    bool tooltip = false;
+    addDraw([&] {
+        ImGui::SetNextWindowPos(ImVec2(100.0f, 100.0f), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f), ImGuiCond_FirstUseEver);
+        ImGui::Begin("Owner");
+        ImGui::TextUnformatted("the modal's owner");
+        if (tooltip) {
+            ImGui::SetNextWindowPos(ImVec2(450.0f, 150.0f));
+            ImGui::SetNextWindowSize(ImVec2(200.0f, 60.0f));
+            ImGui::BeginTooltip();
+            ImGui::TextUnformatted("help");
+            ImGui::EndTooltip();
+        }
+        if (modal && !ImGui::IsPopupOpen("Modal")) ImGui::OpenPopup("Modal");
+        ImGui::SetNextWindowPos(ImVec2(700.0f, 500.0f));
+        ImGui::SetNextWindowSize(ImVec2(300.0f, 200.0f));
+        if (ImGui::BeginPopupModal("Modal")) {
+            ImGui::TextUnformatted("modal");
+            if (!modal) ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        }
+        ImGui::End();
+    });
+    frame(3);
+    const Image before = screenshot();
+    modal = true;
+    frame(30);  // the dimming fades in
+    const Image dimmed = screenshot();
+    // The screen around the windows: far off, between them, just outside the owner.
+    for (const PixelPoint p : {PixelPoint{1500, 900}, PixelPoint{600, 450}, PixelPoint{520, 250}, PixelPoint{250, 420}}) {
+        EXPECT_EQ(dimmed.at(p.x, p.y), before.at(p.x, p.y)) << p.x << ", " << p.y;
+    }
+    const xpsim::Pixel owner = before.at(300, 350);
+    ASSERT_TRUE(IsWindowBg(owner)) << owner;
+    const xpsim::Pixel veiled = dimmed.at(300, 350);
+    EXPECT_GT(veiled.r, owner.r + 20) << "the owner behind the modal is dimmed: " << veiled;
+    EXPECT_TRUE(Near(dimmed.at(850, 650), 0.098f, 0.102f, 0.11f)) << "the modal is not: " << dimmed.at(850, 650);
+
+    // A tooltip reaching out of its window is its own, and drawn whole.
+    modal = false;
+    tooltip = true;
+    frame(30);
+    const Image tip = screenshot();
+    EXPECT_TRUE(IsWindowBg(tip.at(300, 350))) << "no dimming without the modal: " << tip.at(300, 350);
+    EXPECT_TRUE(Near(tip.at(600, 200), 0.098f, 0.102f, 0.11f)) << "the tooltip beyond its window: " << tip.at(600, 200);
+}
+
 TEST_F(LayerTest, StyledCheckboxShowsItsNewColoursFromTheFrameAfterTheClick) {
     startLayer();
     bool value = false;

@@ -35,6 +35,11 @@ constexpr int kListLeft = 620;
 constexpr int kListTop = 378;
 constexpr int kListRight = 1300;
 constexpr int kListBottom = 720;
+// Beside the status window and the browser: the simulator's own screen, far off and just
+// right of and below the status window.
+constexpr Spot kDesktop[] = {{1700, 950}, {1030, 200}, {300, 700}, {1330, 600}};
+// The list pane's empty part, below "Add Intruder", left of the browser.
+constexpr Spot kListPane{100, 500};
 
 class FolderBrowserEndToEndTest : public window_test::WindowRunTest {
 protected:
@@ -47,7 +52,8 @@ protected:
     {
         return {"--set", std::string(kCustomPath) + "=\"" + tree_.string() + "\""};
     }
-    static std::string Open() { return "0.2 command quorl/configuration/show\n" + Click(1.0, kBrowse); }
+    static std::string Show() { return "0.2 command quorl/configuration/show\n"; }
+    static std::string Open() { return Show() + Click(1.0, kBrowse); }
     static std::string Screenshot(double t, const fs::path& file)
     {
         return std::to_string(t) + " screenshot " + file.string() + "\n";
@@ -120,6 +126,22 @@ TEST_F(FolderBrowserEndToEndTest, AFolderThatCannotBeReadLeavesTheBrowserInTheFo
     }
     EXPECT_GT(text, 100) << "the status text";
     EXPECT_EQ(SelectedRowPixels(image), 0);
+}
+
+TEST_F(FolderBrowserEndToEndTest, TheModalBrowserVeilsThePluginsWindowAndNothingOfTheSimulatorsScreen)
+{
+    const fs::path closed = shot("closed.png");
+    const fs::path open = shot("open.png");
+    run(2.5, Show() + Screenshot(0.9, closed) + Click(1.0, kBrowse) + Screenshot(2.2, open), {}, startingInTheTree());
+    const xpsim::Image before = xpsim::ReadPng(closed);
+    const xpsim::Image after = xpsim::ReadPng(open);
+    for (const Spot spot : kDesktop) {
+        EXPECT_EQ(after.at(spot.x, spot.y), before.at(spot.x, spot.y)) << spot.x << ", " << spot.y;
+    }
+    const xpsim::Pixel pane = before.at(kListPane.x, kListPane.y);
+    const xpsim::Pixel veiled = after.at(kListPane.x, kListPane.y);
+    EXPECT_GT(veiled.r, pane.r + 20) << "the status window behind the browser is veiled";
+    EXPECT_GT(veiled.b, pane.b + 20);
 }
 
 }  // namespace
