@@ -3,6 +3,7 @@
 #include "DataRefText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -48,18 +49,62 @@ float Snap(float value, float step)
     return step > 0.0f ? step * std::round(value / step) : value;
 }
 
-// A pill-shaped knob centred at `centre`, at least `minWidth` × `minHeight`, with the label
-// centred on it.
-void Knob(ImVec2 centre, const char* text, float minWidth, float minHeight, ImU32 colour)
+// A knob's label: the zero label at 0 when there is one, else the value and its unit.
+using KnobText = std::array<char, kKnobLabelSize>;
+const char* KnobLabel(KnobText& text, float value, const char* unit, const char* zeroLabel)
+{
+    if (zeroLabel && value == 0.0f)
+        std::snprintf(text.data(), text.size(), "%s", zeroLabel);
+    else
+        std::snprintf(text.data(), text.size(), "%.0f %s", value, unit);
+    return text.data();
+}
+
+// A pill-shaped knob's size for its label: at least `minWidth` × `minHeight`.
+ImVec2 KnobSize(const char* text, float minWidth, float minHeight)
 {
     const ImVec2 textSize = ImGui::CalcTextSize(text);
-    const float width = std::max(textSize.x + 16.0f, minWidth);
-    const float height = std::max(textSize.y + 8.0f, minHeight);
+    return ImVec2(std::max(textSize.x + 16.0f, minWidth), std::max(textSize.y + 8.0f, minHeight));
+}
+
+// The pill-shaped knob centred at `centre`, with its label centred on it.
+void Knob(ImVec2 centre, const char* text, ImVec2 size, ImU32 colour)
+{
+    const ImVec2 textSize = ImGui::CalcTextSize(text);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(ImVec2(centre.x - width * 0.5f, centre.y - height * 0.5f),
-                        ImVec2(centre.x + width * 0.5f, centre.y + height * 0.5f), colour,
+    draw->AddRectFilled(ImVec2(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f),
+                        ImVec2(centre.x + size.x * 0.5f, centre.y + size.y * 0.5f), colour,
                         ImGui::GetStyle().GrabRounding);
     draw->AddText(ImVec2(centre.x - textSize.x * 0.5f, centre.y - textSize.y * 0.5f), kKnobText, text);
+}
+
+// Where a knob's centre runs along a slider from `start` over `length`: half the widest knob
+// in from either end, so that the knob at either end stays inside the slider's own space and
+// covers nothing beside it (a label, a help marker, the row below) and is not cut off.
+struct KnobTravel {
+    float from = 0.0f;
+    float to = 0.0f;
+
+    KnobTravel(float start, float length, float widestKnob)
+    {
+        const float half = std::min(widestKnob, length) * 0.5f;
+        from = start + half;
+        to = start + length - half;
+    }
+    float at(float share) const { return from + (to - from) * share; }
+    // The share of the travel at a mouse position, 0..1.
+    float shareAt(float position) const
+    {
+        if (!(to > from)) return position < from ? 0.0f : 1.0f;
+        return std::clamp((position - from) / (to - from), 0.0f, 1.0f);
+    }
+};
+
+// A knob's centre, moved in where its own label makes it wider than the travel allows.
+float KeptInside(float centre, float knob, float start, float length)
+{
+    if (knob >= length) return start + length * 0.5f;
+    return std::clamp(centre, start + knob * 0.5f, start + length - knob * 0.5f);
 }
 
 ImVec2 OnDial(ImVec2 centre, float directionDeg, float share)
@@ -117,10 +162,16 @@ bool SnapSlider(const char* label, float* value, const char* unit, const char* z
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImGui::InvisibleButton(label, ImVec2(itemWidth, height));
 
+    KnobText lowest;
+    KnobText highest;
+    const float widest = std::max(KnobSize(KnobLabel(lowest, minimum, unit, zeroLabel), height, height).x,
+                                  KnobSize(KnobLabel(highest, maximum, unit, zeroLabel), height, height).x);
+    const KnobTravel travel(origin.x, itemWidth, widest);
+
     bool changed = false;
     const bool active = ImGui::IsItemActive();
     if (Dragging()) {
-        const float t = std::clamp((ImGui::GetIO().MousePos.x - origin.x) / itemWidth, 0.0f, 1.0f);
+        const float t = travel.shareAt(ImGui::GetIO().MousePos.x);
         const float candidate = Limit(Snap(minimum + (maximum - minimum) * t, step), minimum, maximum);
         if (candidate != *value) {
             *value = candidate;
@@ -128,18 +179,17 @@ bool SnapSlider(const char* label, float* value, const char* unit, const char* z
         }
     }
 
+    // The track runs where the knob's centre can go.
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float middle = origin.y + height * 0.5f;
-    draw->AddRectFilled(ImVec2(origin.x, middle - 2.0f), ImVec2(origin.x + itemWidth, middle + 2.0f),
+    draw->AddRectFilled(ImVec2(travel.from, middle - 2.0f), ImVec2(travel.to, middle + 2.0f),
                         ImGui::GetColorU32(ImGuiCol_ScrollbarGrab), 2.0f);
 
-    char text[kKnobLabelSize];
-    if (zeroLabel && *value == 0.0f)
-        std::snprintf(text, sizeof text, "%s", zeroLabel);
-    else
-        std::snprintf(text, sizeof text, "%.0f %s", *value, unit);
-    const float x = origin.x + itemWidth * Fraction(*value, minimum, maximum);
-    Knob(ImVec2(x, middle), text, height, height,
+    KnobText text;
+    KnobLabel(text, *value, unit, zeroLabel);
+    const ImVec2 knob = KnobSize(text.data(), height, height);
+    const float x = KeptInside(travel.at(Fraction(*value, minimum, maximum)), knob.x, origin.x, itemWidth);
+    Knob(ImVec2(x, middle), text.data(), knob,
          ImGui::GetColorU32(active ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab));
     return changed;
 }
@@ -218,11 +268,13 @@ bool AltitudeOffsetSlider(const char* label, float* offsetFt, bool highlight, fl
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImGui::InvisibleButton(label, ImVec2(kAltitudeSliderWidth, itemHeight));
 
+    // The knob is as tall whatever its text says.
+    const KnobTravel travel(origin.y, itemHeight, KnobSize("", kAltitudeSliderWidth, ImGui::GetFrameHeight()).y);
+
     bool changed = false;
     const bool dragging = Dragging();
     if (dragging) {
-        const float t = (ImGui::GetIO().MousePos.y - origin.y) / itemHeight;
-        const float s = t < 0.0f ? 1.0f : 1.0f - std::min(1.0f, t);
+        const float s = 1.0f - travel.shareAt(ImGui::GetIO().MousePos.y);
         const float candidate =
             Limit(Snap(s * 2.0f * kAltitudeLimitFt - kAltitudeLimitFt, kAltitudeStepFt), -kAltitudeLimitFt,
                   kAltitudeLimitFt);
@@ -233,15 +285,15 @@ bool AltitudeOffsetSlider(const char* label, float* offsetFt, bool highlight, fl
     }
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(ImVec2(origin.x + 18.0f, origin.y), ImVec2(origin.x + 22.0f, origin.y + itemHeight),
+    draw->AddRectFilled(ImVec2(origin.x + 18.0f, travel.from), ImVec2(origin.x + 22.0f, travel.to),
                         ImGui::GetColorU32(ImGuiCol_ScrollbarGrab), 2.0f);
-    char text[kKnobLabelSize];
-    std::snprintf(text, sizeof text, "%+.0f ft", *offsetFt);
-    const float y = origin.y + itemHeight * (1.0f - Fraction(*offsetFt, -kAltitudeLimitFt, kAltitudeLimitFt));
+    KnobText text;
+    std::snprintf(text.data(), text.size(), "%+.0f ft", *offsetFt);
+    const float y = travel.at(1.0f - Fraction(*offsetFt, -kAltitudeLimitFt, kAltitudeLimitFt));
     const ImU32 colour =
         highlight ? kHighlightRed : ImGui::GetColorU32(dragging ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab);
-    Knob(ImVec2(origin.x + kAltitudeSliderWidth * 0.5f, y), text, kAltitudeSliderWidth, ImGui::GetFrameHeight(),
-         colour);
+    Knob(ImVec2(origin.x + kAltitudeSliderWidth * 0.5f, y), text.data(),
+         KnobSize(text.data(), kAltitudeSliderWidth, ImGui::GetFrameHeight()), colour);
     return changed;
 }
 

@@ -15,7 +15,9 @@
 void Hyperlink(const char* text, const char* url);
 
 // A horizontal slider that snaps to multiples of `step`, its value ("%.0f unit", or the zero
-// label at 0) drawn on a pill-shaped knob. True when the value changed.
+// label at 0) drawn on a pill-shaped knob. The knob's centre, and the track, run half the
+// widest knob in from either end, so that the knob stays within the slider's width. True
+// when the value changed.
 bool SnapSlider(const char* label, float* value, const char* unit, const char* zeroLabel, float minimum,
                 float maximum, float step, float width);
 
@@ -31,7 +33,8 @@ bool PolarDial(const char* label, float* directionDeg, float* distance, bool hig
                float minDistance, float maxDistance, float ringStep);
 
 // A vertical slider of an altitude offset, -1000 ft at the bottom to +1000 ft at the top, in
-// steps of 50 ft, its value on the knob. True when the value changed.
+// steps of 50 ft, its value on the knob; the knob's centre runs half its height in from either
+// end, so that it stays within the slider's height. True when the value changed.
 bool AltitudeOffsetSlider(const char* label, float* offsetFt, bool highlight, float height);
 
 // One column of a status table: the label above, the text below in its colour.

@@ -47,20 +47,30 @@ struct SnapCase {
 
 class SnapSliderTest : public StatusWidgetsTest, public testing::WithParamInterface<SnapCase> {};
 
+// Where the knob's centre is drawn: the middle of its shape.
+float KnobCentreX(const WidgetFrame& ui) { return ui.extentOf(StyleColour(ImGuiCol_SliderGrab)).centre().x; }
+
 // The ranges are chosen so the dragged-to raw value is exact in single precision.
 TEST_P(SnapSliderTest, DragStoresTheSnappedValueWithinTheRange)
 {
     const SnapCase& c = GetParam();
     constexpr float kWidth = 256.0f;
-    float value = std::nanf("");  // whatever the drag stores is a change
+    float value = c.minimum;
     int changes = 0;
     const auto body = [&] {
         origin = ImGui::GetCursorScreenPos();
         if (SnapSlider("##slider", &value, "ft", nullptr, c.minimum, c.maximum, c.step, kWidth)) ++changes;
     };
+    // The drag runs along the knob's travel: from where it sits at the minimum to where it
+    // sits at the maximum.
     ui.frame(body);
+    const float from = KnobCentreX(ui);
+    value = c.maximum;
+    ui.frame(body);
+    const float to = KnobCentreX(ui);
+    value = std::nanf("");  // whatever the drag stores is a change
     const float y = origin.y + ImGui::GetFrameHeight() * 0.5f;
-    ui.drag(ImVec2(origin.x + 1.0f, y), ImVec2(origin.x + kWidth * c.share, y), body);
+    ui.drag(ImVec2(origin.x + 1.0f, y), ImVec2(from + (to - from) * c.share, y), body);
     EXPECT_EQ(value, c.expected);
     EXPECT_GE(changes, 1);
 }
@@ -96,6 +106,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, SnapSliderLabelTest,
                                          LabelCase{"ValueAwayFromZero", 12.0f, "OFF", "12 s"},
                                          LabelCase{"ZeroWithoutLabel", 0.0f, nullptr, "0 s"},
                                          LabelCase{"RoundedToWhole", 7.6f, nullptr, "8 s"}),
+                         CaseName());
+
+struct KnobCase {
+    const char* name;
+    float minimum;
+    float maximum;
+    float value;
+    const char* unit;
+    const char* zeroLabel;
+    const char* shown;
+};
+
+class SnapSliderKnobTest : public StatusWidgetsTest, public testing::WithParamInterface<KnobCase> {};
+
+// A knob reaching out of its slider covers what stands beside it (its label, a "(?)") or is
+// cut off by the frame around it.
+TEST_P(SnapSliderKnobTest, KnobAtEitherEndStaysWithinTheSliderWithItsTextWhole)
+{
+    const KnobCase& c = GetParam();
+    constexpr float kWidth = 300.0f;
+    float value = c.value;
+    ui.frame([&] {
+        origin = ImGui::GetCursorScreenPos();
+        SnapSlider("##slider", &value, c.unit, c.zeroLabel, c.minimum, c.maximum, 1.0f, kWidth);
+    });
+    const WidgetFrame::Extent knob = ui.extentOf(StyleColour(ImGuiCol_SliderGrab));
+    ASSERT_FALSE(knob.empty());
+    EXPECT_GE(knob.min.x, origin.x);
+    EXPECT_LE(knob.max.x, origin.x + kWidth);
+    EXPECT_GE(knob.min.y, origin.y);
+    EXPECT_LE(knob.max.y, origin.y + ImGui::GetFrameHeight());
+    EXPECT_EQ(ui.drawnText(kKnobText), WithoutSpaces(c.shown));
+    EXPECT_EQ(value, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SnapSliderKnobTest,
+                         testing::Values(KnobCase{"TimeAtItsShortest", 45.0f, 134.0f, 45.0f, "s", nullptr, "45 s"},
+                                         KnobCase{"TimeAtItsLongest", 45.0f, 134.0f, 134.0f, "s", nullptr, "134 s"},
+                                         KnobCase{"ExtensionOff", 0.0f, 14.0f, 0.0f, "s", "OFF", "OFF"},
+                                         KnobCase{"ExtensionAtItsCap", 0.0f, 14.0f, 14.0f, "s", "OFF", "14 s"},
+                                         KnobCase{"SpeedAtItsLowest", 100.0f, 550.0f, 100.0f, "kt", nullptr, "100 kt"},
+                                         KnobCase{"SpeedAtItsHighest", 100.0f, 550.0f, 550.0f, "kt", nullptr, "550 kt"},
+                                         KnobCase{"RateAtItsTop", 0.0f, 2000.0f, 2000.0f, "fpm", nullptr, "2000 fpm"},
+                                         // Wider than the labels at the ends, at the right end.
+                                         KnobCase{"BeyondTheRange", 0.0f, 14.0f, 1000.0f, "s", "OFF", "1000 s"}),
                          CaseName());
 
 TEST_F(StatusWidgetsTest, SnapSliderWithoutDragNeitherChangesNorFailsOnAnEmptyRange)
@@ -187,18 +242,27 @@ struct AltitudeCase {
 
 class AltitudeOffsetSliderTest : public StatusWidgetsTest, public testing::WithParamInterface<AltitudeCase> {};
 
+// The knob's centre, drawn.
+float KnobCentreY(const WidgetFrame& ui) { return ui.extentOf(StyleColour(ImGuiCol_SliderGrab)).centre().y; }
+
 TEST_P(AltitudeOffsetSliderTest, DragStoresFiftyFootSteps)
 {
     const AltitudeCase& c = GetParam();
     constexpr float kHeight = 200.0f;
-    float value = 0.0f;
+    float value = 1000.0f;
     const auto body = [&] {
         origin = ImGui::GetCursorScreenPos();
         AltitudeOffsetSlider("##altitude", &value, false, kHeight);
     };
+    // The drag runs along the knob's travel, from where it sits at the top to the bottom.
     ui.frame(body);
+    const float top = KnobCentreY(ui);
+    value = -1000.0f;
+    ui.frame(body);
+    const float bottom = KnobCentreY(ui);
+    value = 0.0f;
     ui.drag(ImVec2(origin.x + 20.0f, origin.y + kHeight * 0.5f),
-            ImVec2(origin.x + 20.0f, origin.y + kHeight * c.share), body);
+            ImVec2(origin.x + 20.0f, top + (bottom - top) * c.share), body);
     EXPECT_EQ(value, c.expected);
 }
 
@@ -210,6 +274,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, AltitudeOffsetSliderTest,
                                          // 0.4375 down is +125 ft: halves go away from zero.
                                          AltitudeCase{"HalfStepRoundsAway", 0.4375f, 150.0f}),
                          CaseName());
+
+// At either end the knob would otherwise reach into the row above or below the slider.
+TEST_F(StatusWidgetsTest, AltitudeKnobAtEitherEndStaysWithinTheSlidersHeight)
+{
+    constexpr float kHeight = 200.0f;
+    for (const float offset : {1000.0f, -1000.0f}) {
+        SCOPED_TRACE(offset);
+        float value = offset;
+        ui.frame([&] {
+            origin = ImGui::GetCursorScreenPos();
+            AltitudeOffsetSlider("##altitude", &value, false, kHeight);
+        });
+        const WidgetFrame::Extent knob = ui.extentOf(StyleColour(ImGuiCol_SliderGrab));
+        ASSERT_FALSE(knob.empty());
+        EXPECT_GE(knob.min.y, origin.y);
+        EXPECT_LE(knob.max.y, origin.y + kHeight);
+        EXPECT_EQ(ui.drawnText(kKnobText), offset > 0.0f ? "+1000ft" : "-1000ft");
+    }
+}
 
 TEST_F(StatusWidgetsTest, AltitudeKnobShowsTheSignedOffsetAndItsHighlight)
 {

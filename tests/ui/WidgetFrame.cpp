@@ -105,6 +105,20 @@ bool WidgetFrame::drewColour(ImU32 colour) const
     return false;
 }
 
+WidgetFrame::Extent WidgetFrame::extentOf(ImU32 colour) const
+{
+    Extent extent;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (const ImDrawList* list : data->CmdLists) {
+        for (const ImDrawVert& vertex : list->VtxBuffer) {
+            if (vertex.col != colour) continue;
+            extent.min = ImVec2(std::min(extent.min.x, vertex.pos.x), std::min(extent.min.y, vertex.pos.y));
+            extent.max = ImVec2(std::max(extent.max.x, vertex.pos.x), std::max(extent.max.y, vertex.pos.y));
+        }
+    }
+    return extent;
+}
+
 std::string WidgetFrame::drawnText(ImU32 colour) const
 {
     // A glyph is a quad of four vertices whose first and third carry its corner UVs.

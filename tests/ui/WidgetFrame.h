@@ -34,6 +34,14 @@ public:
 
     // Whether a vertex of the last frame has this packed colour.
     bool drewColour(ImU32 colour) const;
+    // The bounds of the last frame's vertices of this packed colour; min above max when none.
+    struct Extent {
+        ImVec2 min{1e30f, 1e30f};
+        ImVec2 max{-1e30f, -1e30f};
+        bool empty() const { return min.x > max.x; }
+        ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
+    };
+    Extent extentOf(ImU32 colour) const;
     // The characters drawn in this packed colour in the last frame, in drawing order; spaces,
     // which draw nothing, are not part of it.
     std::string drawnText(ImU32 colour) const;

@@ -37,8 +37,9 @@ constexpr const char* kAirline = "quorl/intruder/1/airline";
 
 // Intruder 1's page (see WindowRun.h for the pixels): the list entry, the header's combos
 // and their lists' rows (26 px apart), the dials' centres (80 px to the rim), the altitude
-// slider (its track from y 125 to 336), the sliders' tracks (from x 353 / 357 / 339 to 998),
-// the check boxes and the button row.
+// slider (from y 125 to 336, its knob's centre and track from 138 to 323), the sliders (from
+// x 353 / 357 / 339 to 980; on the Slot geometry the time knob's centre and track run from
+// 377 to 956), the check boxes and the button row.
 constexpr Spot kIntruderEntry{100, 153};
 constexpr Spot kTypeCombo{373, 71};
 constexpr Spot kAirlineCombo{541, 71};
@@ -46,12 +47,22 @@ constexpr Spot ListRow(Spot combo, int row) { return {combo.x - 20, 100 + 26 * r
 constexpr Spot kBearingDial{339, 204};
 constexpr Spot kOffsetDial{601, 204};
 constexpr int kAltitudeSliderX = 828;
-constexpr int kAltitudeTop = 125;
-constexpr int kAltitudeBottom = 336;
+constexpr int kAltitudeSliderTop = 125;
+constexpr int kAltitudeSliderBottom = 336;
+constexpr int kAltitudeTop = 138;
+constexpr int kAltitudeBottom = 323;
 constexpr int kTimeSliderLeft = 353;
-constexpr int kSliderRight = 998;
+constexpr int kTimeTrackLeft = 377;
+constexpr int kTimeTrackRight = 956;
+constexpr int kSpeedSliderLeft = 357;
+// The sliders end inside their frame, left of the pane's scroll bar.
+constexpr int kSliderRight = 980;
 constexpr int kExtendSliderLeft = 339;
-// The pane's scroll bar covers the sliders' last 18 px.
+// The middle rows of the time, speed and extension sliders.
+constexpr int kTimeRow = 360;
+constexpr int kSpeedRow = 396;
+constexpr int kExtendRow = 503;
+// On a slider, just inside its right end.
 constexpr int kSliderVisibleRight = 978;
 constexpr Spot kReactToRa{236, 432};
 constexpr Spot kTaOnlyBox{236, 468};
@@ -198,9 +209,9 @@ TEST_F(IntruderPageEndToEndTest, CollisionLikelyAndTheRegionShowOnlyForAPassInsi
 
 TEST_F(IntruderPageEndToEndTest, TimeSliderWritesTheSpeedWhoseMeetingTheEnginePlansAtThatTime)
 {
-    // A quarter of the way along the time slider.
-    const Spot from{(kTimeSliderLeft + kSliderRight) / 2, 360};
-    const Spot to{kTimeSliderLeft + (kSliderRight - kTimeSliderLeft) / 4, 360};
+    // A quarter of the way along the time slider's track.
+    const Spot from{(kTimeTrackLeft + kTimeTrackRight) / 2, kTimeRow};
+    const Spot to{kTimeTrackLeft + (kTimeTrackRight - kTimeTrackLeft) / 4, kTimeRow};
     const TracedRun r = run(2.5, ShowIntruderPage() + Drag(1.0, from, to), {kSpeed}, Slot(true));
     ASSERT_FALSE(r.frames.empty());
     const double speed = r.valueAt(r.frames.size() - 1, kSpeed, 0);
@@ -241,6 +252,107 @@ TEST_F(IntruderPageEndToEndTest, ExtensionIsCappedAndAStoredValueAboveTheCapIsLo
     EXPECT_NEAR(r.valueAt(r.frameAt(0.8), kExtend, 0), cap, 1e-3) << "lowered once the page is drawn";
     EXPECT_NEAR(r.valueAt(r.frameAt(1.6), kExtend, 0), cap, 1e-3) << "dragged past the end: the cap";
     EXPECT_EQ(r.valueAt(r.frames.size() - 1, kExtend, 0), 0.0) << "dragged to the start: off";
+}
+
+// Pixels of a slider knob's fill (SliderGrab, 0.92 0.92 0.93).
+bool IsKnob(xpsim::Pixel p)
+{
+    return p.r > 225 && p.g > 225 && p.b > 225 && p.r < 245;
+}
+
+// A knob's extent: the longest run of columns (or rows) that each cross its fill; its text
+// leaves fill above and below it, a label's text crosses only a few.
+struct KnobRun {
+    int first = 0;
+    int last = -1;
+};
+template <typename Crosses>
+KnobRun LongestKnobRun(int from, int to, Crosses crosses)
+{
+    KnobRun best;
+    KnobRun current;
+    for (int i = from; i < to; ++i) {
+        if (!crosses(i)) continue;
+        current = (current.last == i - 1 && current.last >= current.first) ? KnobRun{current.first, i} : KnobRun{i, i};
+        if (current.last - current.first > best.last - best.first) best = current;
+    }
+    return best;
+}
+
+// The knob of the slider whose middle row is `row`, across the row.
+KnobRun KnobAcross(const xpsim::Image& image, int row)
+{
+    return LongestKnobRun(220, 1000, [&](int x) {
+        int fill = 0;
+        for (int y = row - 13; y < row + 13; ++y) fill += IsKnob(image.at(x, y)) ? 1 : 0;
+        return fill >= 6;
+    });
+}
+
+// The knob of the vertical slider at `column`, down it.
+KnobRun KnobDown(const xpsim::Image& image, int column)
+{
+    return LongestKnobRun(100, 420, [&](int y) {
+        int fill = 0;
+        for (int x = column - 40; x < column + 40; ++x) fill += IsKnob(image.at(x, y)) ? 1 : 0;
+        return fill >= 6;
+    });
+}
+
+TEST_F(IntruderPageEndToEndTest, SliderKnobsAtEitherEndStayInsideTheirSlidersAndCoverNothingBeside)
+{
+    // Each slider at one end in the first run and at the other in the second: the fastest
+    // speed meets soonest, the extension is off, the intruder 1000 ft below; then the slowest,
+    // latest, the extension above its cap (lowered to it), 1000 ft above.
+    struct End {
+        const char* name;
+        std::vector<std::string> settings;
+    };
+    const End ends[] = {{"low", {"quorl/config/speed_kt[0]=550", "quorl/config/ta_to_ra_extend_sec[0]=0",
+                                 "quorl/config/altitude_offset_ft[0]=-1000"}},
+                        {"high", {"quorl/config/speed_kt[0]=100", "quorl/config/ta_to_ra_extend_sec[0]=30",
+                                  "quorl/config/altitude_offset_ft[0]=1000"}}};
+    std::vector<xpsim::Image> images;
+    for (const End& end : ends) {
+        const std::filesystem::path picture = shot(std::string("knobs-") + end.name + ".png");
+        run(1.5, ShowIntruderPage() + Screenshot(1.2, picture), {}, Slot(false, end.settings));
+        images.push_back(xpsim::ReadPng(picture));
+    }
+    struct Slider {
+        const char* name;
+        int row;
+        int left;
+        bool lowAtLeft;  // the first run's value is the slider's lowest
+    };
+    const Slider sliders[] = {{"time to encounter", kTimeRow, kTimeSliderLeft, false},
+                              {"ground speed", kSpeedRow, kSpeedSliderLeft, true},
+                              {"extension", kExtendRow, kExtendSliderLeft, true}};
+    for (const Slider& slider : sliders) {
+        SCOPED_TRACE(slider.name);
+        const xpsim::Image& atLeft = images[slider.lowAtLeft ? 0 : 1];
+        const xpsim::Image& atRight = images[slider.lowAtLeft ? 1 : 0];
+        // The label and its "(?)" look the same whichever end the knob is at.
+        int differing = 0;
+        for (int y = slider.row - 13; y < slider.row + 13; ++y) {
+            for (int x = 220; x < slider.left; ++x) differing += atLeft.at(x, y) == atRight.at(x, y) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0) << "the knob at the left end reaches over the label";
+        const KnobRun left = KnobAcross(atLeft, slider.row);
+        const KnobRun right = KnobAcross(atRight, slider.row);
+        EXPECT_GT(left.last - left.first, 30);
+        EXPECT_GE(left.first, slider.left);
+        // Whole at the right end: its rounded end and the frame's padding after it.
+        EXPECT_GT(right.last - right.first, 30);
+        EXPECT_LT(right.last, kSliderRight);
+        EXPECT_FALSE(IsKnob(atRight.at(right.last + 2, slider.row)));
+    }
+    // The altitude knob, at -1000 ft and at +1000 ft, within the slider's height.
+    const KnobRun below = KnobDown(images[0], kAltitudeSliderX);
+    const KnobRun above = KnobDown(images[1], kAltitudeSliderX);
+    EXPECT_GT(below.last - below.first, 20);
+    EXPECT_LE(below.last, kAltitudeSliderBottom) << "into the row below";
+    EXPECT_GT(above.last - above.first, 20);
+    EXPECT_GE(above.first, kAltitudeSliderTop) << "into the row above";
 }
 
 TEST_F(IntruderPageEndToEndTest, CheckBoxesAndButtonsWriteTheirSettings)
