@@ -74,18 +74,20 @@ StartPoint SolveStartPoint(const TargetConfig& config, const OwnMotion& own, Wor
         DirectionOf(result.trackDeg) * result.speedMps - DirectionOf(own.trackDeg) * own.groundSpeedMps;
     const double offsetDirection = BearingOf(
         ClosestPointOffset(1.0, WrapHeading360(double(config.lateralOffsetDirDeg) + own.trackDeg), relativeVelocity));
-    const double backwards = WrapHeading360(result.trackDeg + 180.0);
 
+    // Both aircraft hold their tracks over ground, so both move along lines of constant track:
+    // a great circle would leave the intruder's line by tens of metres over 20 nm, which on a
+    // head-on or overtaking course no speed can take back.
     double distance = targetRange;
     for (int evaluation = 1; evaluation <= kMaxEvaluations; ++evaluation) {
         const double meetTime = distance / timeSpeed;
-        const GeoPoint ownThen = DestinationPoint(own.position.latitudeDeg, own.position.longitudeDeg,
-                                                  own.trackDeg, own.groundSpeedMps * meetTime);
+        const GeoPoint ownThen = ConstantTrackPoint(own.position.latitudeDeg, own.position.longitudeDeg,
+                                                    own.trackDeg, own.groundSpeedMps * meetTime);
         const GeoPoint meeting = offset > 0.0
             ? DestinationPoint(ownThen.latitudeDeg, ownThen.longitudeDeg, offsetDirection, offset)
             : ownThen;
-        const GeoPoint start = DestinationPoint(meeting.latitudeDeg, meeting.longitudeDeg, backwards,
-                                                result.speedMps * meetTime);
+        const GeoPoint start = ConstantTrackPoint(meeting.latitudeDeg, meeting.longitudeDeg, result.trackDeg,
+                                                  -result.speedMps * meetTime);
         double x = 0.0, y = 0.0, z = 0.0;
         worldToLocal(start.latitudeDeg, start.longitudeDeg, own.elevationM, &x, &y, &z);
         const double range = std::hypot(x - own.localX, z - own.localZ);

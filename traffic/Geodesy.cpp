@@ -21,6 +21,21 @@ GeoPoint DestinationPoint(double latitudeDeg, double longitudeDeg, double bearin
     return {lat2 * kRadToDeg, WrapLongitude((lon1 + dLon) * kRadToDeg)};
 }
 
+GeoPoint ConstantTrackPoint(double latitudeDeg, double longitudeDeg, double bearingDeg, double distanceM)
+{
+    constexpr double kHalfPi = kPi / 2.0;
+    const double lat1 = latitudeDeg * kDegToRad;
+    const double theta = bearingDeg * kDegToRad;
+    const double delta = distanceM / kEarthRadiusM;
+    const double lat2 = std::clamp(lat1 + delta * std::cos(theta), -kHalfPi, kHalfPi);
+    // Mercator's stretched latitude difference; along a parallel the plain cosine.
+    const double stretched = std::log(std::tan(kHalfPi / 2.0 + lat2 / 2.0) / std::tan(kHalfPi / 2.0 + lat1 / 2.0));
+    const double q = std::fabs(stretched) > 1e-12 && std::isfinite(stretched) ? (lat2 - lat1) / stretched
+                                                                                : std::cos(lat1);
+    const double dLon = delta * std::sin(theta) / q;
+    return {lat2 * kRadToDeg, WrapLongitude(longitudeDeg + dLon * kRadToDeg)};
+}
+
 LocalOffset LatLonToLocalOffset(double latitude1Deg, double longitude1Deg,
                                 double latitude2Deg, double longitude2Deg)
 {

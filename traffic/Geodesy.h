@@ -15,6 +15,12 @@ struct LocalOffset {
 // at `bearingDeg` (sphere of kEarthRadiusM); the longitude is wrapped.
 GeoPoint DestinationPoint(double latitudeDeg, double longitudeDeg, double bearingDeg, double distanceM);
 
+// The point reached after `distanceM` metres holding the track `bearingDeg` all the way (a
+// rhumb line on the same sphere): where an aircraft ends up whose every step leaves at the
+// same track, as the intruders and the own aircraft fly. A negative distance goes backwards.
+// The latitude stops at the poles; the longitude is wrapped.
+GeoPoint ConstantTrackPoint(double latitudeDeg, double longitudeDeg, double bearingDeg, double distanceM);
+
 // Offset of point 1 from the reference point 2, flat earth scaled at the reference latitude.
 LocalOffset LatLonToLocalOffset(double latitude1Deg, double longitude1Deg,
                                 double latitude2Deg, double longitude2Deg);

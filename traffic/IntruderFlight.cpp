@@ -174,6 +174,17 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
     const double dt = frameStep;
     const double elapsed = now - st.spawnTimeSec;
 
+    // Up to now at the speed the previous frame set, so that the simulator is shown the
+    // intruder where it is at this frame's time, as it shows the own aircraft, and the
+    // steering below starts from there; a spawn has just placed it. Steered first and moved
+    // after, it would be shown a frame ahead of its steering: up to 20 ft off the set pass
+    // at 30 frames a second.
+    if (now > st.spawnTimeSec) {
+        const GeoPoint moved = DestinationPoint(st.latitudeDeg, st.longitudeDeg, st.trackDeg, st.speedMps * dt);
+        st.latitudeDeg = moved.latitudeDeg;
+        st.longitudeDeg = moved.longitudeDeg;
+    }
+
     // Frame quantities, in the flat frame around the own aircraft.
     const LocalOffset offset = LatLonToLocalOffset(st.latitudeDeg, st.longitudeDeg, ownLatitudeDeg, ownLongitudeDeg);
     const FlatVector relative{offset.east, offset.south};
@@ -246,10 +257,6 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
             }
         }
     }
-
-    const GeoPoint moved = DestinationPoint(st.latitudeDeg, st.longitudeDeg, st.trackDeg, st.speedMps * dt);
-    st.latitudeDeg = moved.latitudeDeg;
-    st.longitudeDeg = moved.longitudeDeg;
 
     // Vertical: escape, RA reaction, level, or towards the configured offset at the meeting.
     const bool taOnly = settings.taOnly && settings.taOnly->getAt(slot) != 0;

@@ -12,7 +12,7 @@ inline constexpr double kMpsPerKnot = 0.5144444444444445;
 inline constexpr double kMpsPerFpm = 0.00508;
 inline constexpr double kFpmPerMps = 196.85039370078738;
 
-// Great-circle steps use a sphere of this radius.
+// Great-circle and constant-track steps use a sphere of this radius.
 inline constexpr double kEarthRadiusM = 6378137.0;
 // Flat-earth offsets: metres per degree of latitude, times cos(latitude) for longitude.
 inline constexpr double kMetresPerDegree = 111319.49079327357;

@@ -35,6 +35,8 @@ std::string SwitchOnTraffic(double t)
     return steps.str();
 }
 
+// The one from behind flies faster than the own aircraft's 250 kt: at its speed it would
+// never close, and such settings plan no encounter.
 std::string EightIntruderSettings()
 {
     std::ostringstream steps;
@@ -42,7 +44,7 @@ std::string EightIntruderSettings()
     for (int i = 0; i < kSlots; ++i) {
         steps << "0 set quorl/config/distance_nm[" << i << "]=" << 8 + i << "\n"
               << "0 set quorl/config/bearing_deg[" << i << "]=" << 45 * i - 180 << "\n"
-              << "0 set quorl/config/speed_kt[" << i << "]=" << 250 + 10 * i << "\n"
+              << "0 set quorl/config/speed_kt[" << i << "]=" << 260 + 10 * i << "\n"
               << "0 set quorl/config/lateral_offset_ft[" << i << "]=1500\n";
     }
     return steps.str();

@@ -113,6 +113,66 @@ TEST(DestinationPoint, EastwardAtLatitudeMatchesSphericalTrigonometry)
     EXPECT_NEAR(p.longitudeDeg, 10.0 + 0.01 / std::cos(lat1), 1e-6);
 }
 
+struct TrackCase {
+    const char* name;
+    double latitude, longitude, bearing, distanceM;
+};
+
+void PrintTo(const TrackCase& c, std::ostream* os)
+{
+    *os << c.distanceM << " m holding track " << c.bearing << " from " << c.latitude << ", " << c.longitude;
+}
+
+class ConstantTrackPointTest : public testing::TestWithParam<TrackCase> {};
+
+// Where an aircraft gets to whose every short step leaves at the same track, as the intruders
+// fly: great-circle steps of a tenth of a second add up to the constant-track point.
+TEST_P(ConstantTrackPointTest, IsWhereStepsHoldingTheTrackArrive)
+{
+    const TrackCase& c = GetParam();
+    GeoPoint stepped{c.latitude, c.longitude};
+    // Steps of about 25 m, an airliner's tenth of a second.
+    const int steps = static_cast<int>(std::ceil(std::fabs(c.distanceM) / 25.0));
+    const double stepM = std::fabs(c.distanceM) / steps;
+    const double bearing = c.distanceM < 0.0 ? WrapHeading360(c.bearing + 180.0) : c.bearing;
+    for (int i = 0; i < steps; ++i) stepped = DestinationPoint(stepped.latitudeDeg, stepped.longitudeDeg, bearing, stepM);
+
+    const GeoPoint p = ConstantTrackPoint(c.latitude, c.longitude, c.bearing, c.distanceM);
+    const LocalOffset apart = LatLonToLocalOffset(p.latitudeDeg, p.longitudeDeg, stepped.latitudeDeg, stepped.longitudeDeg);
+    // The steps themselves drift by centimetres (a great-circle step bends a little off the
+    // track); a great circle of the whole distance would be off by tens of metres.
+    EXPECT_LT(std::hypot(apart.east, apart.south), 0.25);
+    EXPECT_GE(p.longitudeDeg, -180.0);
+    EXPECT_LT(p.longitudeDeg, 180.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConstantTrackPointTest,
+    testing::Values(TrackCase{"EastAlongTheParallel", 47.46, 8.7, 90.0, 38580.0},
+                    TrackCase{"WestFarNorth", 60.0, 8.7, 270.0, 38580.0},
+                    TrackCase{"NorthEast", 47.46, 8.7, 45.0, 20000.0},
+                    TrackCase{"SouthWestInTheSouth", -33.9, 151.2, 225.0, 20000.0},
+                    TrackCase{"BackwardsIsTheReverseTrack", 47.46, 8.7, 45.0, -20000.0},
+                    TrackCase{"EastAcrossAntimeridian", 10.0, 179.9, 90.0, 30000.0}),
+    CaseName());
+
+TEST(ConstantTrackPoint, KeepsTheParallelWhereAGreatCircleLeavesIt)
+{
+    // 20 nm due east at 47.46 N: the great circle ends 100 m south of the parallel.
+    const GeoPoint track = ConstantTrackPoint(47.46, 8.7, 90.0, 37040.0);
+    const GeoPoint circle = DestinationPoint(47.46, 8.7, 90.0, 37040.0);
+    EXPECT_NEAR(track.latitudeDeg, 47.46, 1e-12);
+    EXPECT_NEAR(track.longitudeDeg, 8.7 + 37040.0 / (kMetresPerDegree * std::cos(47.46 * kDegToRad)), 1e-9);
+    EXPECT_GT((track.latitudeDeg - circle.latitudeDeg) * kMetresPerDegree, 90.0);
+}
+
+TEST(ConstantTrackPoint, NoDistanceStaysPut)
+{
+    const GeoPoint p = ConstantTrackPoint(47.5, 8.25, 123.0, 0.0);
+    EXPECT_DOUBLE_EQ(p.latitudeDeg, 47.5);
+    EXPECT_NEAR(p.longitudeDeg, 8.25, 1e-12);
+}
+
 struct OffsetCase {
     const char* name;
     double latitude1, longitude1, latitude2, longitude2;

@@ -30,8 +30,8 @@ void PrintTo(const Case& c, std::ostream* os)
 }
 
 // A simulator local frame around a fixed reference point, flat at its latitude. Near the
-// equator the engine's great circles and the page's flat frame agree to a few metres over a
-// whole encounter, so the comparison sees the rules the two follow, not the earth models.
+// equator the engine's constant-track paths and the page's flat frame agree to a few metres
+// over a whole encounter, so the comparison sees the rules the two follow, not the earth models.
 using Frame = FlatLocalFrame<0.5, 10.0>;
 constexpr auto& FlatWorldToLocal = Frame::WorldToLocal;
 constexpr auto& ToLocal = Frame::ToLocal;

@@ -109,6 +109,93 @@ INSTANTIATE_TEST_SUITE_P(
                     GeometryCase{"PassingAbeamDriftingRight", 12, 45, 300, 90, 2000, 200, 110, 7}),
     CaseName());
 
+// Distance along the sphere the engine flies on.
+double SphereDistanceM(const GeoPoint& a, const GeoPoint& b)
+{
+    const double lat1 = a.latitudeDeg * kDegToRad, lat2 = b.latitudeDeg * kDegToRad;
+    const double dLat = lat2 - lat1, dLon = (b.longitudeDeg - a.longitudeDeg) * kDegToRad;
+    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(lat1) * std::cos(lat2) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2.0 * kEarthRadiusM * std::asin(std::sqrt(h));
+}
+
+struct FlownCase {
+    const char* name;
+    double latitudeDeg;
+    float distanceNm;
+    float bearingDeg;
+    float offsetDirDeg;
+    float offsetFt;
+    double ownHeadingDeg;
+    double ownSpeedKt;
+};
+
+void PrintTo(const FlownCase& c, std::ostream* os)
+{
+    *os << c.distanceNm << " nm on bearing " << c.bearingDeg << " at 300 kt, offset " << c.offsetFt << " ft towards "
+        << c.offsetDirDeg << "; own at " << c.latitudeDeg << " N heading " << c.ownHeadingDeg << " at " << c.ownSpeedKt
+        << " kt";
+}
+
+class FlownStartPointTest : public testing::TestWithParam<FlownCase> {};
+
+// Both aircraft flown as the engine and the simulator fly them, a step of 1/30 s at a time,
+// each step leaving at the aircraft's unchanging track: at the planned time they are the
+// offset apart, and that is their closest approach. On a head-on or overtaking course nothing
+// in flight can move the intruder sideways, so the plan must be the path it flies.
+TEST_P(FlownStartPointTest, PassesAtTheOffsetFlyingTheSameSteps)
+{
+    const FlownCase& c = GetParam();
+    OwnMotion own;
+    own.position = {c.latitudeDeg, 8.7};
+    own.trueHeadingDeg = c.ownHeadingDeg;
+    own.trackDeg = c.ownHeadingDeg;
+    own.groundSpeedMps = c.ownSpeedKt * kMpsPerKnot;
+    own.elevationM = 2438.4;
+    // The solve only measures its start range in this frame.
+    const auto worldToLocal = c.latitudeDeg > 50.0 ? &FlatLocalFrame<60.0, 8.7>::WorldToLocal
+                                                   : &FlatLocalFrame<47.0, 8.0>::WorldToLocal;
+    double y = 0.0;
+    worldToLocal(own.position.latitudeDeg, own.position.longitudeDeg, 0.0, &own.localX, &y, &own.localZ);
+    const StartPoint plan =
+        SolveStartPoint(Config(c.distanceNm, c.bearingDeg, 300, c.offsetDirDeg, c.offsetFt), own, worldToLocal);
+
+    constexpr double kStepSec = 1.0 / 30.0;
+    GeoPoint ownAt = own.position;
+    GeoPoint intruderAt = plan.position;
+    double closest = SphereDistanceM(ownAt, intruderAt);
+    double closestAt = 0.0;
+    double atPlan = closest;
+    const int steps = static_cast<int>(std::lround((plan.meetTimeSec + 20.0) / kStepSec));
+    for (int i = 1; i <= steps; ++i) {
+        ownAt = DestinationPoint(ownAt.latitudeDeg, ownAt.longitudeDeg, own.trackDeg, own.groundSpeedMps * kStepSec);
+        intruderAt = DestinationPoint(intruderAt.latitudeDeg, intruderAt.longitudeDeg, plan.trackDeg,
+                                      plan.speedMps * kStepSec);
+        const double apart = SphereDistanceM(ownAt, intruderAt);
+        if (apart < closest) {
+            closest = apart;
+            closestAt = i * kStepSec;
+        }
+        if (std::fabs(i * kStepSec - plan.meetTimeSec) < kStepSec / 2) atPlan = apart;
+    }
+    const double offsetM = c.offsetFt * kMetresPerFoot;
+    EXPECT_NEAR(atPlan, offsetM, 1.0);
+    EXPECT_NEAR(closest, offsetM, 1.0);
+    EXPECT_NEAR(closestAt, plan.meetTimeSec, offsetM > 0.0 ? 0.5 : 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geometries, FlownStartPointTest,
+    testing::Values(FlownCase{"HeadOnPassingLeft", 47.46, 20.83f, 0, 270, 500, 90, 450},
+                    FlownCase{"HeadOnPassingRight", 47.46, 20.83f, 0, 90, 500, 90, 450},
+                    FlownCase{"HeadOnFlyingNorth", 47.46, 20.83f, 0, 90, 1500, 0, 450},
+                    FlownCase{"OvertakenPassingLeft", 47.46, 4.17f, 180, 270, 1500, 90, 150},
+                    FlownCase{"OvertakingItPassingRight", 47.46, 4.17f, 180, 90, 500, 90, 450},
+                    FlownCase{"CrossingFromTheRight", 47.46, 8.86f, 135, 270, 1500, 90, 450},
+                    FlownCase{"HeadOnFarNorth", 60.0, 20.83f, 0, 270, 1500, 90, 450},
+                    FlownCase{"CrossingFarNorthWest", 60.0, 12.0f, 45, 90, 700, 300, 250}),
+    CaseName());
+
 TEST(StartPointSolve, StationaryOwnAircraftMeetsAtItsPosition)
 {
     const OwnMotion own = Own(90, 0.0);
@@ -137,10 +224,11 @@ TEST(StartPointSolve, StandingSpeedFliesAtOneKnot)
 
 TEST(StartPointSolve, UnreachableRangeStopsAfterTenEvaluations)
 {
-    // Overtaking at the own speed: the start point stays one offset away whatever the time.
-    const StartPoint plan = SolveStartPoint(Config(20, 180, 250, 90, 2000), Own(90, 250 * kMpsPerKnot),
-                                            &FlatWorldToLocal);
+    // A start range of 0.1 nm inside a 3000 ft offset: the start point never comes nearer than
+    // the offset less what the short meeting time moves it, so no range is within 0.1 nm of it.
+    const StartPoint plan = SolveStartPoint(Config(0.1f, 45, 300, 90, 3000), Own(90, 130), &FlatWorldToLocal);
     EXPECT_EQ(plan.evaluations, 10);
+    EXPECT_GT(plan.startRangeM, 2.0 * 0.1 * kMetresPerNm);
 }
 
 }  // namespace
