@@ -136,12 +136,12 @@ Intercept SolveIntercept(FlatVector intruder, FlatVector aim, FlatVector ownVelo
     return {};
 }
 
-double VerticalSpeedToMeet(double altitudeOffsetM, double ownVerticalSpeedMps, double ownAltitudeM,
-                           double altitudeM, double timeSec, double leadSec)
+double VerticalSpeedToOffset(double altitudeOffsetM, double ownVerticalSpeedMps, double ownAltitudeM,
+                             double altitudeM, double reachInSec)
 {
-    const double target = altitudeOffsetM + ownVerticalSpeedMps * timeSec + ownAltitudeM;
-    const double reachInSec = std::max(timeSec - leadSec, 1.0);
-    return std::clamp((target - altitudeM) / reachInSec, -kMaxVerticalSpeedMps, kMaxVerticalSpeedMps);
+    const double gap = ownAltitudeM + altitudeOffsetM - altitudeM;
+    return std::clamp(ownVerticalSpeedMps + gap / std::max(reachInSec, 1.0), -kMaxVerticalSpeedMps,
+                      kMaxVerticalSpeedMps);
 }
 
 double TimeToClosestApproach(FlatVector relativePosition, FlatVector relativeVelocity)

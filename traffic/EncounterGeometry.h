@@ -91,11 +91,13 @@ struct Intercept {
 Intercept SolveIntercept(FlatVector intruder, FlatVector aim, FlatVector ownVelocity, FlatVector track,
                          double plannedRemainingSec);
 
-// Vertical speed that brings the intruder to the own altitude predicted for the meeting plus
-// the offset, within ±6000 ft/min. It gets there `leadSec` before the meeting (but never in
-// less than a second), so that it is level at its offset by the time its RA may hold it there.
-double VerticalSpeedToMeet(double altitudeOffsetM, double ownVerticalSpeedMps, double ownAltitudeM,
-                           double altitudeM, double timeSec, double leadSec);
+// Vertical speed that climbs or descends with the own aircraft and closes what is left to the
+// own altitude plus the offset in `reachInSec` (never in less than a second), within
+// ±6000 ft/min. It follows the own aircraft's vertical speed as it is, not the altitude that
+// speed would reach by the meeting: its RA holds the intruder level, and an own aircraft that
+// levels off meanwhile would then pass it far from the offset, even collide.
+double VerticalSpeedToOffset(double altitudeOffsetM, double ownVerticalSpeedMps, double ownAltitudeM,
+                             double altitudeM, double reachInSec);
 
 // Range over closure rate; infinite unless the range closes faster than 1 m/s.
 double TimeToClosestApproach(FlatVector relativePosition, FlatVector relativeVelocity);

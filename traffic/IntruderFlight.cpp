@@ -23,6 +23,9 @@ constexpr double kRespawnDelaySec = 5.0;
 constexpr double kEndPastMeetingSec = 20.0;
 // The intruder is level at its altitude offset this long before its RA is due.
 constexpr double kLevelBeforeRaSec = 2.0;
+// Without a meeting to aim for, the intruder closes the gap to its offset over about this
+// long, rather than keeping whatever vertical speed it last had.
+constexpr double kOffsetReachWithoutMeetingSec = 10.0;
 
 void LogStretch(int number, const StretchOutcome& stretch, double extendSec, const TcasSensitivityRow& row,
                 double speedMps)
@@ -258,7 +261,7 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
         }
     }
 
-    // Vertical: escape, RA reaction, level, or towards the configured offset at the meeting.
+    // Vertical: escape, RA reaction, level, or with the own aircraft towards its configured offset.
     const bool taOnly = settings.taOnly && settings.taOnly->getAt(slot) != 0;
     if (StartTaOnlyFlyAway(st, row, {taOnly, tcpaPrev, ownAltitudeM, raRateFpm})) {
         status.taOnlyFleeing[slot] = st.fleeSense > 0 ? 1 : 2;
@@ -274,13 +277,12 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
         verticalSpeed = raRateFpm * st.raSense * kMpsPerFpm;
     } else if (st.raActive || st.raResolved) {
         st.verticalSpeedMps = 0.0;
-    } else if (intercept.exists) {
-        verticalSpeed = VerticalSpeedToMeet(st.config.altitudeOffsetFt * kMetresPerFoot, ownVerticalSpeedMps,
-                                            ownAltitudeM, st.altitudeM, intercept.timeSec,
-                                            row.raTimeSec + kLevelBeforeRaSec);
-        st.verticalSpeedMps = verticalSpeed;
     } else {
-        verticalSpeed = st.verticalSpeedMps;
+        const double reachInSec = intercept.exists ? intercept.timeSec - (row.raTimeSec + kLevelBeforeRaSec)
+                                                   : kOffsetReachWithoutMeetingSec;
+        verticalSpeed = VerticalSpeedToOffset(st.config.altitudeOffsetFt * kMetresPerFoot, ownVerticalSpeedMps,
+                                              ownAltitudeM, st.altitudeM, reachInSec);
+        st.verticalSpeedMps = verticalSpeed;
     }
     st.altitudeM += verticalSpeed * dt;
 

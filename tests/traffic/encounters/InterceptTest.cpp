@@ -158,23 +158,51 @@ INSTANTIATE_TEST_SUITE_P(
                     AcrossCase{"NoRelativeMotionKeepsTheDirection", 90, {0, 0}, {1, 0}}),
     CaseName());
 
-TEST(VerticalSpeed, AimsAtTheOwnAltitudePredictedForTheMeetingPlusTheOffset)
+struct VerticalCase {
+    const char* name;
+    double offsetFt;
+    double ownVerticalSpeedMps;
+    double ownAltitudeM;
+    double altitudeM;
+    double reachInSec;
+    double expectedMps;
+};
+
+void PrintTo(const VerticalCase& c, std::ostream* os)
 {
-    // Own climbing at 10 m/s, 100 s to go, offset 500 ft, both at 3000 m now.
-    EXPECT_NEAR(VerticalSpeedToMeet(500 * kMetresPerFoot, 10.0, 3000.0, 3000.0, 100.0, 0.0), 11.524, 1e-9);
-    EXPECT_NEAR(VerticalSpeedToMeet(0.0, 0.0, 3000.0, 3100.0, 50.0, 0.0), -2.0, 1e-9);
-    EXPECT_DOUBLE_EQ(VerticalSpeedToMeet(0.0, 0.0, 3000.0, 1000.0, 10.0, 0.0), kMaxVerticalSpeedMps);
-    EXPECT_DOUBLE_EQ(VerticalSpeedToMeet(0.0, 0.0, 1000.0, 3000.0, 10.0, 0.0), -kMaxVerticalSpeedMps);
+    *os << c.offsetFt << " ft offset, own at " << c.ownAltitudeM << " m climbing " << c.ownVerticalSpeedMps
+        << " m/s, intruder at " << c.altitudeM << " m, " << c.reachInSec << " s to get there: " << c.expectedMps
+        << " m/s";
 }
 
-TEST(VerticalSpeed, ArrivesTheLeadAheadOfTheMeeting)
+class VerticalSpeedTest : public testing::TestWithParam<VerticalCase> {};
+
+TEST_P(VerticalSpeedTest, ClimbsWithTheOwnAircraftAndClosesTheGapToTheOffset)
 {
-    // 500 ft to climb, 100 s to go, to be there 27 s early: 73 s of climb.
-    EXPECT_NEAR(VerticalSpeedToMeet(500 * kMetresPerFoot, 0.0, 3000.0, 3000.0, 100.0, 27.0), 152.4 / 73.0, 1e-9);
-    // Inside the lead it closes what is left within a second, and holds once there.
-    EXPECT_NEAR(VerticalSpeedToMeet(500 * kMetresPerFoot, 0.0, 3000.0, 3150.0, 20.0, 27.0), 2.4, 1e-9);
-    EXPECT_NEAR(VerticalSpeedToMeet(500 * kMetresPerFoot, 0.0, 3000.0, 3152.4, 20.0, 27.0), 0.0, 1e-9);
+    const VerticalCase& c = GetParam();
+    EXPECT_NEAR(VerticalSpeedToOffset(c.offsetFt * kMetresPerFoot, c.ownVerticalSpeedMps, c.ownAltitudeM, c.altitudeM,
+                                      c.reachInSec),
+                c.expectedMps, 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VerticalSpeedTest,
+    testing::Values(
+        // 500 ft to climb in 73 s.
+        VerticalCase{"ClosesTheGapInTheReachTime", 500, 0.0, 3000.0, 3000.0, 73.0, 152.4 / 73.0},
+        VerticalCase{"DescendsToAnOffsetBelow", 0, 0.0, 3000.0, 3100.0, 50.0, -2.0},
+        // The own climb is followed as it is, however long to the meeting: at its offset the
+        // intruder climbs exactly as fast, not towards where that climb would take the own aircraft.
+        VerticalCase{"AtItsOffsetClimbsAsTheOwnAircraft", 500, 10.0, 3000.0, 3152.4, 80.0, 10.0},
+        VerticalCase{"AtItsOffsetDescendsAsTheOwnAircraft", -500, -7.5, 3000.0, 2847.6, 5.0, -7.5},
+        VerticalCase{"ClimbsWithTheOwnAircraftAndCloses", 500, 10.0, 3000.0, 3000.0, 100.0, 11.524},
+        // Late, it closes what is left within a second, and holds once there.
+        VerticalCase{"LateClosesWithinASecond", 500, 0.0, 3000.0, 3150.0, -7.0, 2.4},
+        VerticalCase{"LateAtItsOffsetHolds", 500, 0.0, 3000.0, 3152.4, 0.5, 0.0},
+        VerticalCase{"FastestClimb", 0, 0.0, 3000.0, 1000.0, 10.0, kMaxVerticalSpeedMps},
+        VerticalCase{"FastestDescent", 0, 0.0, 1000.0, 3000.0, 10.0, -kMaxVerticalSpeedMps},
+        VerticalCase{"OwnClimbBeyondTheFastestIsCut", 0, 40.0, 3000.0, 3000.0, 10.0, kMaxVerticalSpeedMps}),
+    CaseName());
 
 struct TauCase {
     FlatVector position;
