@@ -144,6 +144,14 @@ double VerticalSpeedToOffset(double altitudeOffsetM, double ownVerticalSpeedMps,
                       kMaxVerticalSpeedMps);
 }
 
+double PassDistance(FlatVector relativePosition, FlatVector relativeVelocity)
+{
+    const double closing = -Dot(relativePosition, relativeVelocity);
+    const double speedSquared = Dot(relativeVelocity, relativeVelocity);
+    if (!(closing > 0.0) || !(speedSquared > 0.0)) return Length(relativePosition);
+    return Length(relativePosition + relativeVelocity * (closing / speedSquared));
+}
+
 double TimeToClosestApproach(FlatVector relativePosition, FlatVector relativeVelocity)
 {
     const double range = Length(relativePosition);

@@ -99,5 +99,9 @@ Intercept SolveIntercept(FlatVector intruder, FlatVector aim, FlatVector ownVelo
 double VerticalSpeedToOffset(double altitudeOffsetM, double ownVerticalSpeedMps, double ownAltitudeM,
                              double altitudeM, double reachInSec);
 
+// How close two aircraft pass that keep their velocities: the range at the closest point
+// ahead, or the present range when they are drawing apart.
+double PassDistance(FlatVector relativePosition, FlatVector relativeVelocity);
+
 // Range over closure rate; infinite unless the range closes faster than 1 m/s.
 double TimeToClosestApproach(FlatVector relativePosition, FlatVector relativeVelocity);

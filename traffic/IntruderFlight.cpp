@@ -1,6 +1,7 @@
 // The per-frame step of one intruder slot: whether it flies, when it is spawned again, how it
 // is steered to still meet the own aircraft as that manoeuvres, its status values, its pose,
 // and the end of its encounter.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -217,6 +218,8 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
     stretchIn.intruder = relative;
     stretchIn.track = direction;
     stretchIn.ownVelocity = ownVelocity;
+    stretchIn.setMissM = std::max(0.0, lateralM);
+    stretchIn.setVerticalFt = st.config.altitudeOffsetFt;
     const StretchOutcome stretch = StretchTaToRa(st, row, stretchIn);
     LogStretch(number, stretch, extendSec, row, st.speedMps);
     if (stretch.rampActive) status.unreachableCountdownSec[slot] = -1.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Collision.h"
 #include "Units.h"
 
 namespace {
@@ -38,7 +39,7 @@ StretchOutcome Abandon(TargetState& state, double requiredSpeedMps, double coeff
 StretchOutcome StretchTaToRa(TargetState& state, const TcasSensitivityRow& row, const StretchInputs& in)
 {
     StretchOutcome outcome;
-    if (state.rampFrozen) return outcome;
+    if (state.rampFrozen || state.stretchRefused) return outcome;
     if (!(in.extendSec > 0.0) || in.ownAglFt <= kRaMinAglFt || state.raActive) {
         state.taBandSince.reset();
         return outcome;
@@ -77,6 +78,13 @@ StretchOutcome StretchTaToRa(TargetState& state, const TcasSensitivityRow& row, 
         required = (range / targetTau - Dot(in.intruder, in.ownVelocity) / std::max(1.0, range)) / coeffS;
     }
     if (targetTau <= kMinTargetTauSec || required < kMinCommandSpeedMps || required > kMaxCommandSpeedMps) {
+        StretchOutcome abandoned = Abandon(state, required, coeffS);
+        abandoned.entered = outcome.entered;
+        return abandoned;
+    }
+    const double passM = PassDistance(in.intruder, in.track * state.speedMps - in.ownVelocity);
+    if (!IsCollision(in.setMissM, in.setVerticalFt) && IsCollision(passM, in.setVerticalFt)) {
+        state.stretchRefused = true;
         StretchOutcome abandoned = Abandon(state, required, coeffS);
         abandoned.entered = outcome.entered;
         return abandoned;

@@ -19,6 +19,10 @@ struct StretchInputs {
     FlatVector intruder;      // relative to the own aircraft
     FlatVector track;         // the intruder's unit track
     FlatVector ownVelocity;
+    // The pass the settings ask for at the closest point: the lateral offset (m, 0 for none)
+    // and the altitude offset (ft), where the vertical guidance takes the intruder.
+    double setMissM = 0.0;
+    double setVerticalFt = 0.0;
 };
 
 struct StretchOutcome {
@@ -31,7 +35,10 @@ struct StretchOutcome {
 };
 
 // Slows (or speeds) the intruder from the TA on so that its time to closest approach falls from
-// one second below the TA time to one second above the RA time over `extendSec` seconds.
+// one second below the TA time to one second above the RA time over `extendSec` seconds. On a
+// fixed track a slower intruder passes elsewhere; when the pass its present speed would fly
+// comes inside the collision limits although the set pass does not, the ramp is abandoned and
+// the stretch not tried again in this encounter.
 StretchOutcome StretchTaToRa(TargetState& state, const TcasSensitivityRow& row, const StretchInputs& in);
 
 struct FlyAwayInputs {

@@ -46,6 +46,8 @@ struct TargetState {
     bool wasReachable = false;
     std::optional<double> taBandSince;
     bool rampFrozen = false;
+    // A ramp would have flown it into the own aircraft: no stretch for the rest of the encounter.
+    bool stretchRefused = false;
     bool taOnlyFleeing = false;
     int fleeSense = 0;  // +1 climbing away, -1 descending away
     // Added to the solved meeting time when the TA-to-RA interval is stretched.

@@ -204,6 +204,34 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"OwnClimbBeyondTheFastestIsCut", 0, 40.0, 3000.0, 3000.0, 10.0, kMaxVerticalSpeedMps}),
     CaseName());
 
+struct PassCase {
+    const char* name;
+    FlatVector position;
+    FlatVector velocity;
+    double passM;
+};
+
+void PrintTo(const PassCase& c, std::ostream* os)
+{
+    *os << "at " << c.position << " moving " << c.velocity << ": passes " << c.passM << " m away";
+}
+
+class PassDistanceTest : public testing::TestWithParam<PassCase> {};
+
+TEST_P(PassDistanceTest, IsTheRangeAtTheClosestPointAhead)
+{
+    EXPECT_NEAR(PassDistance(GetParam().position, GetParam().velocity), GetParam().passM, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PassDistanceTest,
+                         testing::Values(PassCase{"HeadOnAbeam", {150, -5000}, {0, 300}, 150},
+                                         PassCase{"Crossing", {3000, -4000}, {-30, 40}, 0},
+                                         PassCase{"CrossingBehind", {4000, 0}, {-100, -100}, 4000 * M_SQRT1_2},
+                                         PassCase{"DrawingApartIsThePresentRange", {300, 400}, {30, 40}, 500},
+                                         PassCase{"AlongsideIsThePresentRange", {300, 0}, {0, 50}, 300},
+                                         PassCase{"NoRelativeMotion", {300, 400}, {0, 0}, 500}),
+                         CaseName());
+
 struct TauCase {
     FlatVector position;
     FlatVector velocity;

@@ -188,6 +188,66 @@ TEST(Stretch, AbandonsWhenTheTrackDoesNotCloseTheRange)
     EXPECT_EQ(out.abandonSpeedMps, 0.0);
 }
 
+struct PassCase {
+    const char* name;
+    double sidewaysM;     // where the intruder's present track passes the own aircraft
+    double setMissM;      // the lateral offset the settings ask for
+    double setVerticalFt;
+    bool refused;
+};
+
+void PrintTo(const PassCase& c, std::ostream* os)
+{
+    *os << "track passing " << c.sidewaysM << " m away, set to pass " << c.setMissM << " m and " << c.setVerticalFt
+        << " ft: " << (c.refused ? "abandoned for good" : "ramps");
+}
+
+class StretchPassTest : public testing::TestWithParam<PassCase> {};
+
+// A ramp whose present speed flies the intruder into the own aircraft, when the settings do
+// not, is abandoned on the way in and never entered again in the encounter.
+TEST_P(StretchPassTest, AbandonsForGoodARampThatWouldCollide)
+{
+    const PassCase& c = GetParam();
+    TargetState state = Flying(150.0);
+    StretchInputs in = Straight(6000, 20.0, 39.5, 100.0);
+    in.intruder.x = c.sidewaysM;
+    in.setMissM = c.setMissM;
+    in.setVerticalFt = c.setVerticalFt;
+    const StretchOutcome out = StretchTaToRa(state, Row8000, in);
+    EXPECT_TRUE(out.entered);
+    EXPECT_EQ(out.abandoned, c.refused);
+    EXPECT_EQ(out.rampActive, !c.refused);
+    EXPECT_EQ(state.stretchRefused, c.refused);
+    if (c.refused) {
+        EXPECT_DOUBLE_EQ(state.speedMps, 150.0);
+        EXPECT_NEAR(out.abandonSpeedMps, Length(in.intruder) / 39.0 / out.coeffS, 1e-9);
+    }
+
+    // Later in the TA window: a refused stretch stays off, any other runs on.
+    in.nowSec = 101.0;
+    in.tcpaPrevSec = 38.0;
+    const double speed = state.speedMps;
+    const StretchOutcome later = StretchTaToRa(state, Row8000, in);
+    EXPECT_FALSE(later.entered);
+    EXPECT_FALSE(later.abandoned);
+    EXPECT_EQ(later.rampActive, !c.refused);
+    if (c.refused) {
+        EXPECT_FALSE(state.taBandSince);
+        EXPECT_DOUBLE_EQ(state.speedMps, speed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, StretchPassTest,
+    testing::Values(PassCase{"StraightAtItSetToPassAside", 0.0, 500.0, 0.0, true},
+                    PassCase{"JustInsideTheLimitSetToPassAside", 99.0, 500.0, 50.0, true},
+                    PassCase{"JustOutsideTheLimit", 101.0, 500.0, 0.0, false},
+                    PassCase{"SetToPassAbove", 0.0, 500.0, 500.0, false},
+                    PassCase{"SetToCollide", 0.0, 0.0, 0.0, false},
+                    PassCase{"SetToCollideAtTheLimit", 30.0, 100.0, -100.0, false}),
+    CaseName());
+
 // The reference TCAS II altitude thresholds for RAs, per row of the sensitivity table.
 struct FlyAwayCase {
     float elevationFt;
