@@ -26,21 +26,8 @@ using encounter_test::kRangeToleranceFt;
 using encounter_test::kTimingToleranceSec;
 using encounter_test::kVerticalToleranceFt;
 
-// An encounter of intruder 1 with the given settings, switched on at 1 s.
-EncounterSetup Inline(const std::string& name, const std::string& own, double seconds, const std::string& settings)
-{
-    EncounterSetup setup;
-    setup.name = name;
-    setup.own = own;
-    setup.seconds = seconds;
-    setup.scenario = settings + "1 command quorl/intruder/1/activate\n";
-    return setup;
-}
-
-std::string Set(const std::string& name, double value)
-{
-    return "0 set quorl/config/" + name + "[0]=" + std::to_string(value) + "\n";
-}
+using encounter_test::IntruderOne;
+using encounter_test::SetFirst;
 
 // The run as a parameter prints it: the folder it names, its length and the own aircraft.
 void PrintSetup(const EncounterSetup& setup, std::ostream* os)
@@ -125,31 +112,31 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"ManoeuvringScenario", encounter_test::ScenarioSetup("manoeuvring.txt"), 1000, 500, 40, 25,
                      false},
         GeometryCase{"FromTheLeftBelow",
-                     Inline("left-below", "", 130,
-                            Set("distance_nm", 12) + Set("bearing_deg", 300) + Set("speed_kt", 280) +
-                                Set("altitude_offset_ft", -400) + Set("lateral_offset_dir_deg", 180) +
-                                Set("lateral_offset_ft", 800)),
+                     IntruderOne("left-below", "", 130,
+                            SetFirst("distance_nm", 12) + SetFirst("bearing_deg", 300) + SetFirst("speed_kt", 280) +
+                                SetFirst("altitude_offset_ft", -400) + SetFirst("lateral_offset_dir_deg", 180) +
+                                SetFirst("lateral_offset_ft", 800)),
                      800, -400, 40, 25, true},
         GeometryCase{"LowAndSlowerAt3000Feet",
-                     Inline("low", kAt3000, 120,
-                            Set("distance_nm", 8) + Set("bearing_deg", 100) + Set("speed_kt", 250) +
-                                Set("lateral_offset_dir_deg", 90) + Set("lateral_offset_ft", 600)),
+                     IntruderOne("low", kAt3000, 120,
+                            SetFirst("distance_nm", 8) + SetFirst("bearing_deg", 100) + SetFirst("speed_kt", 250) +
+                                SetFirst("lateral_offset_dir_deg", 90) + SetFirst("lateral_offset_ft", 600)),
                      600, 0, 30, 20, true},
         GeometryCase{"AboveAt15000Feet",
-                     Inline("high", kAt15000, 140,
-                            Set("distance_nm", 14) + Set("bearing_deg", 20) + Set("speed_kt", 400) +
-                                Set("altitude_offset_ft", 300) + Set("lateral_offset_dir_deg", 270) +
-                                Set("lateral_offset_ft", 1200)),
+                     IntruderOne("high", kAt15000, 140,
+                            SetFirst("distance_nm", 14) + SetFirst("bearing_deg", 20) + SetFirst("speed_kt", 400) +
+                                SetFirst("altitude_offset_ft", 300) + SetFirst("lateral_offset_dir_deg", 270) +
+                                SetFirst("lateral_offset_ft", 1200)),
                      1200, 300, 45, 30, true},
         // 30 kt across the own heading: it drifts 7 degrees off it, and the plan follows the track.
         GeometryCase{"HeadOnInACrosswindFromTheRight",
-                     Inline("crosswind-right", kCrosswind + "180", 130,
-                            Set("distance_nm", 12) + Set("altitude_offset_ft", 500)),
+                     IntruderOne("crosswind-right", kCrosswind + "180", 130,
+                            SetFirst("distance_nm", 12) + SetFirst("altitude_offset_ft", 500)),
                      0, 500, 40, 25, true},
         GeometryCase{"CrossingInACrosswindFromTheLeft",
-                     Inline("crosswind-left", kCrosswind + "0", 130,
-                            Set("distance_nm", 12) + Set("bearing_deg", 60) + Set("speed_kt", 300) +
-                                Set("lateral_offset_dir_deg", 90) + Set("lateral_offset_ft", 1000)),
+                     IntruderOne("crosswind-left", kCrosswind + "0", 130,
+                            SetFirst("distance_nm", 12) + SetFirst("bearing_deg", 60) + SetFirst("speed_kt", 300) +
+                                SetFirst("lateral_offset_dir_deg", 90) + SetFirst("lateral_offset_ft", 1000)),
                      1000, 0, 40, 25, true}),
     CaseName());
 
@@ -181,19 +168,20 @@ TEST_P(TaToRaIntervalTest, IsTheExtensionWhereItAppliesElseNative)
 
 std::string HeadOn(double distanceNm, double extendSec)
 {
-    return Set("distance_nm", distanceNm) + Set("bearing_deg", 0) + Set("altitude_offset_ft", 300) +
-           Set("ta_to_ra_extend_sec", extendSec);
+    return SetFirst("distance_nm", distanceNm) + SetFirst("bearing_deg", 0) + SetFirst("altitude_offset_ft", 300) +
+           SetFirst("ta_to_ra_extend_sec", extendSec);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Extensions, TaToRaIntervalTest,
     testing::Values(StretchCase{"TwentySecondsScenario", encounter_test::ScenarioSetup("ta-to-ra-20s.txt"), 20},
-                    StretchCase{"TwentyFiveSecondsAt8000Feet", Inline("e25", "", 150, HeadOn(15, 25)), 25},
-                    StretchCase{"TwentySecondsAt3000Feet", Inline("e20-low", kAt3000, 150, HeadOn(10, 20)), 20},
-                    StretchCase{"NativeWithoutExtension", Inline("e0", "", 120, HeadOn(12, 0)), 15},
-                    StretchCase{"NativeWhenNotLongerAt3000Feet", Inline("e5-low", kAt3000, 120, HeadOn(10, 5)), 10},
-                    StretchCase{"NativeWhenNotLongerAt8000Feet", Inline("e14", "", 120, HeadOn(12, 14)), 15},
-                    StretchCase{"NativeLengthAt8000FeetIsStretched", Inline("e15", "", 120, HeadOn(12, 15)), 15}),
+                    StretchCase{"TwentyFiveSecondsAt8000Feet", IntruderOne("e25", "", 150, HeadOn(15, 25)), 25},
+                    StretchCase{"TwentySecondsAt3000Feet", IntruderOne("e20-low", kAt3000, 150, HeadOn(10, 20)), 20},
+                    StretchCase{"NativeWithoutExtension", IntruderOne("e0", "", 120, HeadOn(12, 0)), 15},
+                    StretchCase{"NativeWhenNotLongerAt3000Feet", IntruderOne("e5-low", kAt3000, 120, HeadOn(10, 5)),
+                                10},
+                    StretchCase{"NativeWhenNotLongerAt8000Feet", IntruderOne("e14", "", 120, HeadOn(12, 14)), 15},
+                    StretchCase{"NativeLengthAt8000FeetIsStretched", IntruderOne("e15", "", 120, HeadOn(12, 15)), 15}),
     CaseName());
 
 struct TaOnlyCase {
@@ -211,8 +199,8 @@ class TaOnlyTest : public testing::TestWithParam<TaOnlyCase> {};
 
 TEST_P(TaOnlyTest, RaisesATaAndNeverAnRa)
 {
-    const EncounterRun run = FlyEncounter(Inline(std::string("ta-only-") + GetParam().name, GetParam().own, 150,
-                                                 Set("distance_nm", 12) + Set("ta_only", 1) +
+    const EncounterRun run = FlyEncounter(IntruderOne(std::string("ta-only-") + GetParam().name, GetParam().own, 150,
+                                                 SetFirst("distance_nm", 12) + SetFirst("ta_only", 1) +
                                                      "0 set quorl/config/ra_rate_fpm=" +
                                                      std::to_string(GetParam().raRateFpm) + "\n"));
     const Observed seen = FirstIntruder(run);
@@ -274,14 +262,15 @@ INSTANTIATE_TEST_SUITE_P(
     Rates, RaReactionTest,
     testing::Values(ReactionCase{"Scenario", encounter_test::ScenarioSetup("ra-reaction.txt"), 2000},
                     ReactionCase{"DefaultRateAbove",
-                                 Inline("ra-above", "", 140,
-                                        Set("distance_nm", 12) + Set("ra_reaction_enabled", 1) +
-                                            Set("altitude_offset_ft", 200)),
+                                 IntruderOne("ra-above", "", 140,
+                                        SetFirst("distance_nm", 12) + SetFirst("ra_reaction_enabled", 1) +
+                                            SetFirst("altitude_offset_ft", 200)),
                                  1500},
                     ReactionCase{"FastRateBelow",
-                                 Inline("ra-below", "", 140,
-                                        Set("distance_nm", 12) + Set("ra_reaction_enabled", 1) +
-                                            Set("altitude_offset_ft", -200) + "0 set quorl/config/ra_rate_fpm=3000\n"),
+                                 IntruderOne("ra-below", "", 140,
+                                        SetFirst("distance_nm", 12) + SetFirst("ra_reaction_enabled", 1) +
+                                            SetFirst("altitude_offset_ft", -200) +
+                                            "0 set quorl/config/ra_rate_fpm=3000\n"),
                                  3000}),
     CaseName());
 
@@ -323,7 +312,8 @@ TEST(Collision, FailsAllTwentyAndTheIntruderReturnsFiveSecondsLater)
 
 TEST(Collision, DetectionOffLetsItPassThrough)
 {
-    EncounterSetup setup = Inline("no-collision", "", 110, Set("distance_nm", 8) + Set("collision_detection_enabled", 0));
+    EncounterSetup setup = IntruderOne("no-collision", "", 110,
+                                       SetFirst("distance_nm", 8) + SetFirst("collision_detection_enabled", 0));
     setup.traceDatarefs = {"sim/operation/failures/rel_wing1L"};
     const EncounterRun run = FlyEncounter(setup);
     const Observed seen = FirstIntruder(run);

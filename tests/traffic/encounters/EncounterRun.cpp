@@ -97,6 +97,22 @@ EncounterRun FlyEncounter(const EncounterSetup& setup)
     return run;
 }
 
+std::string SetFirst(const std::string& name, double value)
+{
+    return "0 set quorl/config/" + name + "[0]=" + Number(value) + "\n";
+}
+
+EncounterSetup IntruderOne(const std::string& name, const std::string& own, double seconds,
+                           const std::string& settings, const std::string& then)
+{
+    EncounterSetup setup;
+    setup.name = name;
+    setup.own = own;
+    setup.seconds = seconds;
+    setup.scenario = settings + "1 command quorl/intruder/1/activate\n" + then;
+    return setup;
+}
+
 EncounterSetup ScenarioSetup(const std::string& fileName, double seconds)
 {
     const std::filesystem::path file = std::filesystem::path(SELVARA_SOURCE_DIR) / "sim" / "scenarios" / fileName;
@@ -161,6 +177,32 @@ Observed Observe(const std::vector<TracedFrame>& frames, int modeS)
     }
     if (first) throw std::runtime_error("mode-S id " + std::to_string(modeS) + " never appears in the trace");
     return seen;
+}
+
+Pass ClosestPass(const std::vector<TracedFrame>& frames, int modeS)
+{
+    struct Relative {
+        double t, x, z, up;
+    };
+    std::vector<Relative> track;
+    for (const TracedFrame& frame : frames) {
+        if (const TracedTarget* target = frame.target(modeS)) {
+            track.push_back({frame.t, target->x - frame.ownX, target->z - frame.ownZ, target->eleM - frame.ownElevM});
+        }
+    }
+    if (track.empty()) throw std::runtime_error("mode-S id " + std::to_string(modeS) + " never appears in the trace");
+    Pass best{track.front().t, std::hypot(track.front().x, track.front().z) / kMetresPerFoot,
+              track.front().up / kMetresPerFoot};
+    for (std::size_t i = 1; i < track.size(); ++i) {
+        const Relative& a = track[i - 1];
+        const Relative& b = track[i];
+        const double ex = b.x - a.x, ez = b.z - a.z;
+        const double span = ex * ex + ez * ez;
+        const double f = span > 0.0 ? std::clamp(-(a.x * ex + a.z * ez) / span, 0.0, 1.0) : 0.0;
+        const double rangeFt = std::hypot(a.x + f * ex, a.z + f * ez) / kMetresPerFoot;
+        if (rangeFt < best.rangeFt) best = {a.t + f * (b.t - a.t), rangeFt, (a.up + f * (b.up - a.up)) / kMetresPerFoot};
+    }
+    return best;
 }
 
 double VerticalSpeedFpm(const std::vector<TracedFrame>& frames, int modeS, double from, double to)

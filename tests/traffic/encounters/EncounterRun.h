@@ -48,6 +48,13 @@ struct EncounterRun {
 
 EncounterRun FlyEncounter(const EncounterSetup& setup);
 
+// A scenario line that sets element 0 (intruder 1) of quorl/config/<name> at 0 s.
+std::string SetFirst(const std::string& name, double value);
+// Intruder 1 with the given settings lines, switched on at 1 s, then the scenario lines `then`
+// (own aircraft manoeuvres, timed from 1 s on).
+EncounterSetup IntruderOne(const std::string& name, const std::string& own, double seconds,
+                           const std::string& settings, const std::string& then = "");
+
 // A worked scenario of sim/scenarios: its text, and the xpsim options its "# xpsim:" lines
 // name (--own, and --seconds as a minimum over `seconds`).
 EncounterSetup ScenarioSetup(const std::string& fileName, double seconds = 60.0);
@@ -65,6 +72,15 @@ struct Observed {
 };
 
 Observed Observe(const std::vector<TracedFrame>& frames, int modeS);
+
+// The closest approach found between frames as well: from one traced frame to the next both
+// aircraft fly straight, so their relative position moves along a line.
+struct Pass {
+    double t = 0.0;
+    double rangeFt = 0.0;
+    double verticalFt = 0.0;  // intruder above own
+};
+Pass ClosestPass(const std::vector<TracedFrame>& frames, int modeS);
 
 // The intruder's climb rate between two times (ft/min), from its traced altitude.
 double VerticalSpeedFpm(const std::vector<TracedFrame>& frames, int modeS, double from, double to);
