@@ -1,24 +1,14 @@
 #include "FrameTracer.h"
 
+#include "DatarefReading.h"
+
 #include "xplm/Simulator.h"
 
 #include "XPLMDataAccess.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace xpsim {
-namespace {
-
-// The whole array: a null buffer asks for the size, then one read fills it.
-template <class T, class Get>
-std::vector<T> ReadAll(XPLMDataRef ref, Get get) {
-    std::vector<T> values(static_cast<std::size_t>(std::max(0, get(ref, nullptr, 0, 0))));
-    values.resize(static_cast<std::size_t>(std::max(0, get(ref, values.data(), 0, static_cast<int>(values.size())))));
-    return values;
-}
-
-}  // namespace
 
 FrameTracer::FrameTracer(Simulator& sim, const std::filesystem::path& file, const std::vector<std::string>& datarefs)
     : sim_(sim), writer_(file) {
@@ -27,26 +17,6 @@ FrameTracer::FrameTracer(Simulator& sim, const std::filesystem::path& file, cons
         if (ref == nullptr) throw std::runtime_error("--trace-dataref: no dataref " + name);
         datarefs_.push_back({name, ref});
     }
-}
-
-TraceValue FrameTracer::read(const Traced& traced) const {
-    const XPLMDataTypeID types = XPLMGetDataRefTypes(traced.ref);
-    if (types & xplmType_Double) return XPLMGetDatad(traced.ref);
-    if (types & xplmType_Float) return static_cast<double>(XPLMGetDataf(traced.ref));
-    if (types & xplmType_Int) return static_cast<double>(XPLMGetDatai(traced.ref));
-    if (types & xplmType_FloatArray) {
-        const std::vector<float> values = ReadAll<float>(traced.ref, XPLMGetDatavf);
-        return std::vector<double>(values.begin(), values.end());
-    }
-    if (types & xplmType_IntArray) {
-        const std::vector<int> values = ReadAll<int>(traced.ref, XPLMGetDatavi);
-        return std::vector<double>(values.begin(), values.end());
-    }
-    if (types & xplmType_Data) {
-        const std::vector<char> bytes = ReadAll<char>(traced.ref, XPLMGetDatab);
-        return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\0'));
-    }
-    return 0.0;  // the dataref went away
 }
 
 void FrameTracer::addLog(std::string_view text) { pendingLog_.append(text); }
@@ -69,7 +39,7 @@ void FrameTracer::write(double t, const TraceOwn& own, const std::vector<TcasTar
         frame.instances.push_back({instance->object->file.string(), p.x, p.y, p.z, p.heading, p.pitch, p.roll,
                                    std::vector<double>(instance->values.begin(), instance->values.end())});
     }
-    for (const Traced& traced : datarefs_) frame.datarefs.push_back({traced.name, read(traced)});
+    for (const Traced& traced : datarefs_) frame.datarefs.push_back({traced.name, ReadDataref(traced.ref)});
     // A line still without its line feed waits for the frame in which it is finished.
     std::size_t start = 0;
     for (std::size_t end; (end = pendingLog_.find('\n', start)) != std::string::npos; start = end + 1)

@@ -30,8 +30,6 @@ private:
         void* ref;
     };
 
-    TraceValue read(const Traced& traced) const;
-
     Simulator& sim_;
     TraceWriter writer_;
     std::vector<Traced> datarefs_;

@@ -15,11 +15,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace xpsim {
 namespace {
@@ -79,6 +81,7 @@ private:
     bool loadPlugins();
     void startPlugins();
     void frame(ScenarioRunner& scenario, TcasMonitor& tcas, FrameTracer* tracer, BenchObserver* bench);
+    void heldFrame(ScenarioRunner& scenario, BenchObserver* bench);
     void logFailureChanges();
     void runPluginAction(const PluginAction& action);
     void shutDown();
@@ -91,6 +94,7 @@ private:
     std::vector<LoadedPlugin> plugins_;
     std::unique_ptr<FrameTracer> tracer_;  // takes the log lines from the first frame on
     std::array<int, 20> failures_{};
+    std::chrono::steady_clock::time_point lastHeldFrame_;
     bool failed_ = false;
     bool shutDown_ = false;
 };
@@ -178,6 +182,23 @@ void Session::frame(ScenarioRunner& scenario, TcasMonitor& tcas, FrameTracer* tr
     if (bench != nullptr) bench->endFrame();
 }
 
+// While a wait step holds the scenario: input, the plug-ins' callbacks and drawing go on, as
+// in a paused X-Plane, but not the clock, the own aircraft, TCAS or the trace. Held frames
+// come at most at the run's frame rate in real time, so that waiting spares the machine.
+void Session::heldFrame(ScenarioRunner& scenario, BenchObserver* bench) {
+    const auto pace = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(sim_.clock().step()));
+    std::this_thread::sleep_until(lastHeldFrame_ + pace);
+    lastHeldFrame_ = std::chrono::steady_clock::now();
+    sim_.clock().hold();
+    scenario.runDue(sim_.clock().now());
+    display_->beforeFrame();
+    sim_.runFrameCallbacks();
+    logFailureChanges();
+    display_->draw();
+    if (bench != nullptr) bench->endFrame();
+}
+
 int Session::run() {
     Scenario steps;
     try {
@@ -247,7 +268,14 @@ int Session::run() {
     try {
         if (options_.trace) tracer_ = std::make_unique<FrameTracer>(sim_, *options_.trace, options_.traceDatarefs);
         for (const SetAction& set : options_.sets) scenario.apply(set, "--set " + set.name);
-        for (; ran < frames; ++ran) frame(scenario, tcas, tracer_.get(), bench.get());
+        while (ran < frames) {
+            if (scenario.holding()) {
+                heldFrame(scenario, bench.get());
+                continue;
+            }
+            frame(scenario, tcas, tracer_.get(), bench.get());
+            ++ran;
+        }
     } catch (const std::exception& e) {
         error(e.what());
     }

@@ -220,6 +220,12 @@ Rival plug-in
     --plugin build/xplane/Resources/plugins/Selvara/lin_x64/Selvara.xpl
     --plugin build/bin/rival.xpl
 
+Drawing
+  Plug-in windows are drawn offscreen with OpenGL 3.3 core: on Linux through EGL
+  without a window system; in the Windows build (xpsim.exe) on the context of a
+  hidden window, so under Wine only with a display (an X server in DISPLAY, such
+  as Xvfb). Without one it draws nothing, logs why, and refuses window actions.
+
 Exit status: 0 when the run went through, 1 on any error (bad argument or
 scenario line, missing plug-in file or dataref, a plug-in that failed to load or
 start, a TCAS target reporting a wrong velocity).

@@ -1,5 +1,7 @@
 #include "ScenarioRunner.h"
 
+#include "DatarefReading.h"
+
 #include "xplm/Simulator.h"
 
 #include "XPLMDataAccess.h"
@@ -7,6 +9,7 @@
 #include "XPLMUtilities.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace xpsim {
@@ -35,6 +38,35 @@ XPLMCommandRef Command(const std::string& name, const char* hint = "") {
     return command;
 }
 
+// The value as a wait step shows it.
+std::string Shown(const TraceValue& value, const std::optional<std::size_t>& index) {
+    if (const auto* text = std::get_if<std::string>(&value)) return "\"" + *text + "\"";
+    double number = 0.0;
+    if (const auto* values = std::get_if<std::vector<double>>(&value)) {
+        if (!index || *index >= values->size()) return "no such element";
+        number = (*values)[*index];
+    } else {
+        number = std::get<double>(value);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", number);
+    return text;
+}
+
+bool Reads(const TraceValue& value, const SetAction& wanted) {
+    if (const auto* text = std::get_if<std::string>(&wanted.value)) {
+        const auto* have = std::get_if<std::string>(&value);
+        return have != nullptr && *have == *text;
+    }
+    const auto same = [&wanted](double have) {
+        return static_cast<float>(have) == static_cast<float>(std::get<double>(wanted.value));
+    };
+    if (const auto* values = std::get_if<std::vector<double>>(&value))
+        return wanted.index && *wanted.index < values->size() && same((*values)[*wanted.index]);
+    const auto* number = std::get_if<double>(&value);
+    return !wanted.index && number != nullptr && same(*number);
+}
+
 std::string JoinedMenuPath(const std::vector<std::string>& path) {
     std::string joined;
     for (const std::string& name : path) joined += (joined.empty() ? "" : " > ") + name;
@@ -51,6 +83,7 @@ void ScenarioRunner::runDue(double t) {
     endNextFrame_.clear();
     for (void* command : ending) XPLMCommandEnd(command);
     const auto& steps = scenario_.steps();
+    if (hold_ && !holdEnds()) return;
     while (next_ < steps.size() && steps[next_].t <= t + kTimeTolerance) {
         const ScenarioStep& step = steps[next_++];
         sim_.logLine("scenario " + step.origin);
@@ -59,7 +92,25 @@ void ScenarioRunner::runDue(double t) {
         } catch (const std::invalid_argument& e) {
             throw ScenarioRunError(step.origin + ": " + e.what());
         }
+        if (hold_ && !holdEnds()) return;
     }
+}
+
+bool ScenarioRunner::holdEnds() {
+    const SetAction& until = hold_->wait.until;
+    XPLMDataRef ref = XPLMFindDataRef(until.name.c_str());
+    if (ref == nullptr) throw ScenarioRunError(hold_->origin + ": no dataref " + until.name);
+    const TraceValue value = ReadDataref(ref);
+    if (Reads(value, until)) {
+        sim_.logLine("scenario " + hold_->origin + " ends: " + until.name + " reads " + Shown(value, until.index));
+        hold_.reset();
+        return true;
+    }
+    if (std::chrono::steady_clock::now() < hold_->deadline) return false;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", hold_->wait.timeoutS);
+    throw ScenarioRunError(hold_->origin + ": " + until.name + " still reads " + Shown(value, until.index) +
+                           " after " + seconds + " s of waiting");
 }
 
 void ScenarioRunner::apply(const SetAction& set, const std::string& origin) {
@@ -143,6 +194,13 @@ void ScenarioRunner::run(const ScenarioStep& step) {
             [&](const MenuAction& menu) {
                 if (!sim_.clickMenuItem(menu.path))
                     throw std::invalid_argument("no enabled menu item " + JoinedMenuPath(menu.path));
+            },
+            [&](const WaitAction& wait) {
+                if (XPLMFindDataRef(wait.until.name.c_str()) == nullptr)
+                    throw std::invalid_argument("no dataref " + wait.until.name);
+                const auto timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(wait.timeoutS));
+                hold_ = Hold{wait, step.origin, std::chrono::steady_clock::now() + timeout};
             },
             [&](const auto&) {
                 if (!otherSteps_) throw std::invalid_argument("this action is not supported here");

@@ -12,8 +12,15 @@ void FrameClock::setFrameRate(double fps) {
 }
 
 void FrameClock::advance() {
+    held_ = false;
     ++frame_;
     now_ = baseTime_ + (frame_ - baseFrame_) / fps_;
+}
+
+void FrameClock::hold() {
+    held_ = true;
+    ++frame_;
+    ++baseFrame_;
 }
 
 }  // namespace xpsim

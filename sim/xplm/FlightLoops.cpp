@@ -109,7 +109,7 @@ void FlightLoopScheduler::dispatch(XPLMFlightLoopPhaseType phase, const FrameClo
         {
             PluginScope scope(plugins, loop.owner);
             if (observer != nullptr) observer->beforeCallback(loop.owner);
-            next = loop.callback(sinceLastCall, static_cast<float>(clock.step()), clock.frame(), loop.refcon);
+            next = loop.callback(sinceLastCall, static_cast<float>(clock.frameStep()), clock.frame(), loop.refcon);
             if (observer != nullptr) observer->afterCallback(loop.owner);
         }
         if (!loop.dead) schedule(loop, next, true, clock);

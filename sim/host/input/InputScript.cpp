@@ -114,6 +114,7 @@ void InputScript::start(const WindowAction& action) {
                 w.releaseMouse(MouseButton::Left);
             },
             [&](const ScreenshotAction&) { throw std::invalid_argument("a screenshot is not input"); },
+            [&](const ClipboardAction&) { throw std::invalid_argument("the clipboard is not input"); },
         },
         action);
 }

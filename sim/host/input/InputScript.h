@@ -17,7 +17,7 @@ public:
 
     // Starts an action in the current frame: its first events run with this frame's
     // runFrame, the rest in later frames. Pop-out and close act at once. Screenshots are
-    // not input and are refused. Throws std::invalid_argument (e.g. no such window).
+    // not input and are refused, nor is the clipboard. Throws std::invalid_argument (e.g. no such window).
     void start(const WindowAction& action);
     // The events due in this frame, in the order they were scheduled; once a frame,
     // before the flight loops.

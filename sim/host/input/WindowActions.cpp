@@ -238,6 +238,12 @@ WindowAction ParseScreenshot(ArgReader& args) {
     return a;
 }
 
+WindowAction ParseClipboard(ArgReader& args) {
+    ClipboardAction a{TextArgument(args.next("text"))};
+    args.finish();
+    return a;
+}
+
 }  // namespace
 
 const std::vector<std::pair<std::string_view, WindowActionParser>>& WindowActionParsers() {
@@ -245,7 +251,7 @@ const std::vector<std::pair<std::string_view, WindowActionParser>>& WindowAction
         {"mouse_move", ParseMove},   {"mouse_down", ParseMouseButton<true>}, {"mouse_up", ParseMouseButton<false>},
         {"click", ParseClick},       {"drag", ParseDrag},                    {"wheel", ParseWheel},
         {"key", ParseKey},           {"type", ParseType},                    {"popout", ParsePopOut},
-        {"close", ParseClose},       {"screenshot", ParseScreenshot},
+        {"close", ParseClose},       {"screenshot", ParseScreenshot},        {"clipboard", ParseClipboard},
     };
     return kParsers;
 }

@@ -1,5 +1,6 @@
 // Scenario actions of the window side: the user's mouse and keyboard in global units,
-// popping a window out, closing one with its close box, and screenshots.
+// popping a window out, closing one with its close box, screenshots, and text that another
+// program puts on the system clipboard.
 #pragma once
 
 #include <string>
@@ -59,9 +60,13 @@ struct CloseAction {
 struct ScreenshotAction {
     std::string file;
 };
+struct ClipboardAction {
+    std::string text;
+};
 
 using WindowAction = std::variant<MouseMoveAction, MouseButtonAction, ClickAction, DragAction, WheelAction,
-                                  KeyAction, TypeAction, PopOutAction, CloseAction, ScreenshotAction>;
+                                  KeyAction, TypeAction, PopOutAction, CloseAction, ScreenshotAction,
+                                  ClipboardAction>;
 
 using WindowActionParser = WindowAction (*)(ArgReader&);
 // Scenario action names with their parsers.

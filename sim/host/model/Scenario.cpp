@@ -257,6 +257,18 @@ ScenarioAction ParsePlugin(ArgReader& args) {
     return action;
 }
 
+ScenarioAction ParseWait(ArgReader& args) {
+    WaitAction action;
+    // The option first: the condition is the first word left.
+    if (const auto timeout = args.option("timeout")) {
+        action.timeoutS = ParseNumber(*timeout, "wait timeout");
+        if (!(action.timeoutS > 0.0)) throw std::invalid_argument("wait: timeout must be positive");
+    }
+    action.until = ParseAssignment(args.next("NAME=VALUE"));
+    args.finish();
+    return action;
+}
+
 // New actions: one parser and one row here (and a paragraph in ScenarioHelp.h).
 const std::map<std::string, ActionParser, std::less<>>& ActionTable() {
     static const std::map<std::string, ActionParser, std::less<>> kTable = [] {
@@ -274,6 +286,7 @@ const std::map<std::string, ActionParser, std::less<>>& ActionTable() {
             {"rival", ParseRival},
             {"menu", ParseMenu},
             {"plugin", ParsePlugin},
+            {"wait", ParseWait},
         };
         for (const auto& [name, parse] : WindowActionParsers()) table.emplace(name, parse);
         return table;

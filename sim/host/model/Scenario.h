@@ -78,8 +78,16 @@ struct PluginAction {
     std::string signature;
 };
 
+// Holds the later steps until a dataref reads a value (numbers compared in single precision):
+// meanwhile frames go on with the simulator's time standing still, as while X-Plane is
+// paused, so that something outside the simulator (a dialog and its user) can take its time.
+struct WaitAction {
+    SetAction until;         // the dataref, element and value waited for
+    double timeoutS = 60.0;  // real seconds; then the run fails
+};
+
 using ScenarioAction = std::variant<SetAction, CommandAction, TurnAction, ClimbAction, SpeedAction, WindAction,
-                                    MessageAction, RivalAction, MenuAction, WindowAction, PluginAction>;
+                                    MessageAction, RivalAction, MenuAction, WindowAction, PluginAction, WaitAction>;
 
 struct ScenarioStep {
     double t = 0.0;

@@ -55,6 +55,14 @@ Actions
   plugin reload SIG         ... disabled, stopped, its library unloaded, loaded
                             again, started and enabled; what it left registered
                             is logged
+  wait NAME=VALUE [timeout=S]
+                            the later steps wait until the dataref reads VALUE
+                            (NAME[i]= for an element; numbers compared in single
+                            precision); meanwhile frames go on (input, flight
+                            loops, drawing) with the simulator's time standing
+                            still, as while X-Plane is paused, and are neither
+                            counted nor traced; after S seconds of real time
+                            (default 60) the run stops with an error
   mouse_move X Y            the mouse moves to X,Y (global units: the desktop in
                             boxels, origin bottom-left, y up); windows under it
                             get their cursor callback, a held button drags
@@ -85,6 +93,12 @@ Actions
                             aim at its place on the desktop)
   close TITLE               a click on the window's close box (for a popped-out
                             window: closing its OS window); the window is hidden
+  clipboard "TEXT"          another program puts TEXT on the system clipboard
+                            (only the Windows xpsim with a display has one).
+                            That xpsim logs each change of the clipboard's text
+                            ("system clipboard: TEXT") and of the system cursor:
+                            "system cursor: IDC_IBEAM", say, set by the window
+                            under the mouse or X-Plane's own where none sets one
   screenshot FILE           after this frame's drawing, the whole desktop as PNG:
                             the monitors side by side in OS pixels, popped-out
                             windows on top; while object instances are drawn,

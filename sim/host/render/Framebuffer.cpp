@@ -1,8 +1,6 @@
 #include "Framebuffer.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "GlFunctions.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,8 @@
-// A current OpenGL 3.3 core context without any window system: EGL on Mesa's
-// surfaceless platform, made current with no surface. Plug-ins set up their
-// renderers at start-up, so it exists from before the first XPluginStart to
-// after the last XPluginStop.
+// A current OpenGL 3.3 core context that draws only offscreen. On Linux it needs no
+// window system: EGL on Mesa's surfaceless platform, made current with no surface. On
+// Windows WGL needs a window for its pixel format, so it makes a hidden one; without a
+// display (Wine without X) there is none. Plug-ins set up their renderers at start-up,
+// so it exists from before the first XPluginStart to after the last XPluginStop.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@ namespace xpsim {
 
 class GlContext {
 public:
-    // Throws std::runtime_error saying which EGL step failed.
+    // Throws std::runtime_error saying which step failed.
     GlContext();
     ~GlContext();
     GlContext(const GlContext&) = delete;
@@ -23,8 +24,9 @@ private:
     void create();
     void release();
 
-    void* display_ = nullptr;
+    void* display_ = nullptr;  // the EGL display, or the window's device context
     void* context_ = nullptr;
+    void* window_ = nullptr;   // Windows only
 };
 
 }  // namespace xpsim

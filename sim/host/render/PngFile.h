@@ -1,4 +1,5 @@
-// PNG files through libpng; both throw std::runtime_error naming the file.
+// PNG files: written with zlib in every build, read with libpng (not in the Windows build).
+// Both throw std::runtime_error naming the file.
 #pragma once
 
 #include "Image.h"

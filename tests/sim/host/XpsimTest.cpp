@@ -200,6 +200,25 @@ TEST_F(XpsimTest, SetAndCommandReachThePlugin) {
     EXPECT_EQ(run.log.find("ping phase 1"), std::string::npos);
 }
 
+TEST_F(XpsimTest, AWaitHoldsTheLaterStepsWithTheClockStillUntilTheDatarefReadsItsValue) {
+    // At 0.5 s the probe has seen 25 frames; the run then waits for its 60th with the clock
+    // standing still, and the ping after the wait comes in the frame after that one.
+    const fs::path trace = root / "trace.jsonl";
+    const fs::path scenario = writeScenario("0.5 wait xpsim/probe/frames=60\n0.5 command xpsim/probe/ping\n");
+    const RunResult run = xpsim({"--plugin", PROBE_XPL, "--fps", "50", "--seconds", "1", "--scenario",
+                                 scenario.string(), "--trace", trace.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectInOrder(run.log, {"scenario " + scenario.string() + ":1\n",
+                            "scenario " + scenario.string() + ":1 ends: xpsim/probe/frames reads 60",
+                            "scenario " + scenario.string() + ":2\n", "Probe: ping phase 0 at frame 61"});
+    EXPECT_NE(run.out.find("ran 50 frames (1.00 s at 50 fps)"), std::string::npos) << "held frames are not counted";
+    // The trace has the counted frames only, each 20 ms after the one before.
+    const std::vector<std::string> frames = Lines(ReadFile(trace));
+    ASSERT_EQ(frames.size(), 50u);
+    EXPECT_NE(frames[24].find("\"t\":0.5,"), std::string::npos) << frames[24];
+    EXPECT_NE(frames[25].find("\"t\":0.52,"), std::string::npos) << frames[25];
+}
+
 TEST_F(XpsimTest, ErrorsExitNonZeroWithAClearMessage) {
     struct Case {
         std::string what;
@@ -207,6 +226,10 @@ TEST_F(XpsimTest, ErrorsExitNonZeroWithAClearMessage) {
         std::string err;  // expected on stderr
     };
     const fs::path bad = writeScenario("1 rival grab\n2 fly away\n");
+    const fs::path neverMet = root / "never-met.txt";
+    std::ofstream(neverMet) << "0.5 wait xpsim/probe/value=7 timeout=0.3\n";
+    const fs::path clipboard = root / "clipboard.txt";
+    std::ofstream(clipboard) << "0.5 clipboard \"text\"\n";
     const std::vector<Case> cases = {
         {"bad scenario line", {"--scenario", bad.string()}, bad.string() + ":2: "},
         {"missing plug-in file", {"--plugin", (root / "none.xpl").string()}, "no plug-in file"},
@@ -218,6 +241,10 @@ TEST_F(XpsimTest, ErrorsExitNonZeroWithAClearMessage) {
         {"rival not loaded", {"--command", "xpsim/rival/grab@0"}, "no command xpsim/rival/grab"},
         {"unknown flag", {"--fly"}, "unknown argument '--fly'"},
         {"bad own aircraft", {"--own", "lat=47,hdg=east"}, "--own hdg: 'east' is not a number"},
+        {"wait never met",
+         {"--plugin", PROBE_XPL, "--scenario", neverMet.string()},
+         neverMet.string() + ":1: xpsim/probe/value still reads 0 after 0.3 s of waiting"},
+        {"no system clipboard", {"--scenario", clipboard.string()}, "this xpsim has no system clipboard"},
     };
     for (const Case& c : cases) {
         const RunResult run = xpsim(c.args);

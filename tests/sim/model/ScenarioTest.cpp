@@ -109,6 +109,20 @@ TEST(ScenarioTest, ParsesEveryAction) {
              EXPECT_EQ(std::get<MenuAction>(a).path,
                        (std::vector<std::string>{"Plugins", "Selvara", "Show Configuration"}));
          }},
+        {R"(0 wait timeout=90 quorl/config/csl_custom_path="C:/CSL")",
+         [](const ScenarioAction& a) {
+             const auto& wait = std::get<WaitAction>(a);
+             EXPECT_EQ(wait.until.name, "quorl/config/csl_custom_path");
+             EXPECT_EQ(std::get<std::string>(wait.until.value), "C:/CSL");
+             EXPECT_EQ(wait.timeoutS, 90.0);
+         }},
+        {"0 wait quorl/config/enabled[2]=1",
+         [](const ScenarioAction& a) {
+             const auto& wait = std::get<WaitAction>(a);
+             EXPECT_EQ(wait.until.index, std::optional<std::size_t>(2));
+             EXPECT_EQ(std::get<double>(wait.until.value), 1.0);
+             EXPECT_EQ(wait.timeoutS, 60.0) << "a minute unless said";
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -152,6 +166,11 @@ TEST(ScenarioTest, ReportsFileLineAndWhatIsWrong) {
         {"0 message 12x", "bad.scn:1: message: unknown message '12x'"},
         {"0 rival steal", "bad.scn:1: rival: expected grab, release or ask, not 'steal'"},
         {"5 rival grab\n4 rival ask", "bad.scn:2: time 4 is before the previous step's 5 (times must not decrease)"},
+        {"0 wait", "bad.scn:1: wait: missing NAME=VALUE"},
+        {"0 wait a", "bad.scn:1: expected NAME=VALUE, got 'a'"},
+        {"0 wait a=1 timeout=0", "bad.scn:1: wait: timeout must be positive"},
+        {"0 wait a=1 timeout=soon", "bad.scn:1: wait timeout: 'soon' is not a number"},
+        {"0 wait a=1 b=2", "bad.scn:1: wait: unexpected argument 'b=2'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

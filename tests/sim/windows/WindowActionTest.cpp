@@ -6,6 +6,8 @@
 #include "model/Scenario.h"
 #include "support/TestNames.h"
 
+#include <optional>
+
 namespace windows_test {
 namespace {
 
@@ -39,6 +41,7 @@ TEST(WindowActionParse, QuotedTextAndTitlesLoseTheirQuotes) {
     EXPECT_EQ(std::get<xpsim::CloseAction>(ParseOne(R"(close "Selvara Test")")).title, "Selvara Test");
     EXPECT_EQ(std::get<xpsim::PopOutAction>(ParseOne("popout Selvara")).title, "Selvara");
     EXPECT_EQ(std::get<xpsim::ScreenshotAction>(ParseOne(R"(screenshot "out dir/a.png")")).file, "out dir/a.png");
+    EXPECT_EQ(std::get<xpsim::ClipboardAction>(ParseOne(R"(clipboard "C:/a \"b\"")")).text, "C:/a \"b\"");
 }
 
 struct KeyCase {
@@ -108,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"key A char=300", "char takes one character"},
                       BadLine{"type \"caf\xC3\xA9\"", "no key types"}, BadLine{"popout", "missing window title"},
                       BadLine{"wheel 1 2 3 axis=diagonal", "axis must be vertical or horizontal"},
-                      BadLine{"screenshot", "missing file"}, BadLine{"mouse_move 1 2 3", "unexpected argument"}),
+                      BadLine{"screenshot", "missing file"}, BadLine{"mouse_move 1 2 3", "unexpected argument"},
+                      BadLine{"clipboard", "missing text"}, BadLine{"clipboard a b", "unexpected argument"}),
     [](const auto& param) { return selvara_test::PhraseName(param.param.line); });
 
 TEST(ScreenshotArgument, IsFileAtTime) {
@@ -121,19 +125,24 @@ TEST(ScreenshotArgument, IsFileAtTime) {
 
 class InputScriptTest : public WindowTest {
 protected:
+    // Made once SetUp has made the simulator anew: it keeps the window manager's address.
+    void SetUp() override {
+        WindowTest::SetUp();
+        script.emplace(windows());
+    }
     // One frame as xpsim runs it: the input due, then the simulator's frame.
     void frame() {
-        script.runFrame();
+        script->runFrame();
         sim().runFrame();
     }
-    xpsim::InputScript script{windows()};
+    std::optional<xpsim::InputScript> script;
 };
 
 TEST_F(InputScriptTest, ClickIsPressedAtOnceAndReleasedAfterItsHold) {
     Recorder r;
     r.events.reserve(64);
     create(r, {100, 500, 400, 300});
-    script.start(xpsim::ClickAction{150, 450, xpsim::PointerButton::Left, 3});
+    script->start(xpsim::ClickAction{150, 450, xpsim::PointerButton::Left, 3});
     std::vector<int> statuses;
     for (int i = 0; i < 5; ++i) {
         frame();
@@ -143,13 +152,13 @@ TEST_F(InputScriptTest, ClickIsPressedAtOnceAndReleasedAfterItsHold) {
     // Down in frame 0, drags while held, up in frame 3.
     EXPECT_EQ(statuses, (std::vector<int>{xplm_MouseDrag, xplm_MouseDrag, xplm_MouseDrag, xplm_MouseUp, xplm_MouseUp}));
     EXPECT_EQ(r.only("click").front().status, xplm_MouseDown);
-    EXPECT_TRUE(script.idle());
+    EXPECT_TRUE(script->idle());
 }
 
 TEST_F(InputScriptTest, DragMovesInEvenStepsAndReleasesAtTheEnd) {
     Recorder r;
     create(r, {0, 500, 400, 0}, xplm_WindowDecorationNone);
-    script.start(xpsim::DragAction{100, 100, 200, 300, xpsim::PointerButton::Left, 4});
+    script->start(xpsim::DragAction{100, 100, 200, 300, xpsim::PointerButton::Left, 4});
     for (int i = 0; i < 6; ++i) frame();
     std::vector<std::pair<int, int>> path;
     for (const auto& e : r.only("click")) {
@@ -167,7 +176,7 @@ TEST_F(InputScriptTest, TypedTextIsOneKeyPressPerCharacterWithShiftWhereNeeded) 
         auto scope = sim().asPlugin(plugin);
         XPLMTakeKeyboardFocus(w);
     }
-    script.start(xpsim::TypeAction{"aB!"});
+    script->start(xpsim::TypeAction{"aB!"});
     frame();
     EXPECT_EQ(r.only("key").size(), 2u) << "one character a frame";
     frame();
@@ -191,8 +200,8 @@ TEST_F(InputScriptTest, CloseClicksTheCloseBoxAndUnknownTitlesAreErrors) {
         auto scope = sim().asPlugin(plugin);
         XPLMSetWindowTitle(w, "Selvara");
     }
-    EXPECT_THROW(script.start(xpsim::CloseAction{"Other"}), std::invalid_argument);
-    script.start(xpsim::CloseAction{"Selvara"});
+    EXPECT_THROW(script->start(xpsim::CloseAction{"Other"}), std::invalid_argument);
+    script->start(xpsim::CloseAction{"Selvara"});
     EXPECT_FALSE(info(w).visible);
     EXPECT_TRUE(r.only("click").empty()) << "X-Plane's own frame, not the window";
 }
@@ -204,7 +213,7 @@ TEST_F(InputScriptTest, PopOutActsAtOnce) {
         auto scope = sim().asPlugin(plugin);
         XPLMSetWindowTitle(w, "Selvara");
     }
-    script.start(xpsim::PopOutAction{"Selvara"});
+    script->start(xpsim::PopOutAction{"Selvara"});
     EXPECT_TRUE(info(w).poppedOut);
 }
 

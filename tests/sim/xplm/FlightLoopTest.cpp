@@ -96,6 +96,27 @@ TEST_F(FlightLoopTest, CallbackArgumentsAndOwner) {
     EXPECT_NEAR(XPLMGetElapsedTime(), 0.3f, 1e-6);
 }
 
+TEST_F(FlightLoopTest, HeldFramesCallEveryFrameLoopsWithTheTimeStandingStill) {
+    sim().clock().setFrameRate(10.0);
+    Loop everyFrame, inASecond;
+    XPLMScheduleFlightLoop(create(everyFrame), -1.0f, 1);
+    XPLMScheduleFlightLoop(create(inASecond), 1.0f, 1);
+    sim().runFrames(2);
+    for (int i = 0; i < 20; ++i) {  // two seconds of frames while a scenario waits
+        sim().clock().hold();
+        sim().runFrameCallbacks();
+    }
+    ASSERT_EQ(everyFrame.calls.size(), 22u);
+    EXPECT_EQ(everyFrame.calls.back().counter, 22);
+    EXPECT_EQ(everyFrame.calls.back().sinceLastCall, 0.0f);
+    EXPECT_EQ(everyFrame.calls.back().sinceLastLoop, 0.0f);
+    EXPECT_NEAR(XPLMGetElapsedTime(), 0.2f, 1e-6);
+    EXPECT_TRUE(inASecond.calls.empty()) << "a loop due in seconds waits for the time";
+    sim().runFrames(8);
+    ASSERT_EQ(inASecond.calls.size(), 1u);
+    EXPECT_NEAR(everyFrame.calls.back().sinceLastLoop, 0.1f, 1e-6) << "time moves again";
+}
+
 TEST_F(FlightLoopTest, BeforeFlightModelPhaseRunsFirst) {
     std::vector<int> order;
     Loop after, before;

@@ -24,18 +24,6 @@ struct PngImage {
 
 }  // namespace
 
-void WritePng(const std::filesystem::path& path, const Image& source) {
-    if (source.empty()) throw std::runtime_error("cannot write an empty image to " + path.string());
-    PngImage png;
-    png.image.width = static_cast<png_uint_32>(source.width());
-    png.image.height = static_cast<png_uint_32>(source.height());
-    png.image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&png.image, path.string().c_str(), 0, source.data(),
-                                 static_cast<png_int_32>(source.stride()), nullptr)) {
-        Fail("cannot write PNG", path, png.image);
-    }
-}
-
 Image ReadPng(const std::filesystem::path& path) {
     PngImage png;
     if (!png_image_begin_read_from_file(&png.image, path.string().c_str())) Fail("cannot read PNG", path, png.image);
