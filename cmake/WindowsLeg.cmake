@@ -32,12 +32,14 @@ ExternalProject_Add(selvara_windows
     ${SELVARA_WINDOWS_XPLM_DEF} ${SELVARA_WINDOWS_TESTS})
 
 set(SELVARA_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh CACHE INTERNAL "")
-# Two prefixes: one for the headless runs, and one for the dialog tests on their virtual
-# displays, since a prefix's desktop belongs to the display of the process that opened it.
+# Three prefixes: one for the headless runs, one for the dialog tests on their virtual
+# displays, since a prefix's desktop belongs to the display of the process that opened it, and
+# one that nothing runs in, which each window test copies into a prefix of its own.
 set(SELVARA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine CACHE INTERNAL "")
 set(SELVARA_WINE_DESKTOP_PREFIX ${CMAKE_BINARY_DIR}/wine-desktop CACHE INTERNAL "")
+set(SELVARA_WINE_TEMPLATE ${CMAKE_BINARY_DIR}/wine-template CACHE INTERNAL "")
 set(_wine_stamps)
-foreach(_prefix ${SELVARA_WINE_PREFIX} ${SELVARA_WINE_DESKTOP_PREFIX})
+foreach(_prefix ${SELVARA_WINE_PREFIX} ${SELVARA_WINE_DESKTOP_PREFIX} ${SELVARA_WINE_TEMPLATE})
   add_custom_command(OUTPUT ${_prefix}.stamp
     COMMAND ${SELVARA_WINE_RUN} --prepare ${_prefix} ${_prefix}.stamp
     DEPENDS ${SELVARA_WINE_RUN}

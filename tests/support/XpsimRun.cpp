@@ -85,16 +85,20 @@ bool HasWindowsBuild()
 }
 
 RunResult RunWindowsProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                            std::chrono::seconds timeout)
+                            std::chrono::seconds timeout, const WinePlace* place)
 {
 #ifdef SELVARA_WINE_RUN
-    std::vector<std::string> all{SELVARA_WINE_PREFIX, program.string()};
+    std::vector<std::string> all{place != nullptr ? place->prefix.string() : SELVARA_WINE_PREFIX, program.string()};
     all.insert(all.end(), args.begin(), args.end());
-    return RunProgram(SELVARA_WINE_RUN, all, timeout);
+    if (place == nullptr || place->display.empty())
+        return RunProgram(SELVARA_WINE_RUN, all, timeout);
+    all.insert(all.begin(), {"DISPLAY=" + place->display, SELVARA_WINE_RUN});
+    return RunProgram("/usr/bin/env", all, timeout);
 #else
     (void)program;
     (void)args;
     (void)timeout;
+    (void)place;
     throw std::runtime_error("this build has no Windows leg");
 #endif
 }
@@ -161,12 +165,12 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
 }
 
 RunResult RunXpsim(const std::filesystem::path& xplaneRoot, const std::vector<std::string>& args,
-                   std::chrono::seconds timeout, Build build)
+                   std::chrono::seconds timeout, Build build, const WinePlace* place)
 {
     std::vector<std::string> all{"--root", xplaneRoot.string()};
     all.insert(all.end(), args.begin(), args.end());
     if (build == Build::Windows)
-        return RunWindowsProgram(XpsimPath(build), all, timeout);
+        return RunWindowsProgram(XpsimPath(build), all, timeout, place);
     return RunProgram(XpsimPath(), all, timeout);
 }
 

@@ -28,14 +28,23 @@ struct RunResult {
 RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                      std::chrono::seconds timeout = std::chrono::seconds(120));
 
-// A Windows program under Wine in the build's Wine prefix; paths in the arguments may be
-// Linux paths (Wine's drive Z: is the root folder).
-RunResult RunWindowsProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                            std::chrono::seconds timeout = std::chrono::seconds(120));
+// Where a Windows program runs under Wine: a Wine prefix, and the X display of its windows
+// (empty: none, the program runs headless).
+struct WinePlace {
+    std::filesystem::path prefix;
+    std::string display;
+};
 
-// xpsim --root <root> followed by the arguments.
+// A Windows program under Wine, in the given place or else headless in the build's Wine
+// prefix; paths in the arguments may be Linux paths (Wine's drive Z: is the root folder).
+RunResult RunWindowsProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                            std::chrono::seconds timeout = std::chrono::seconds(120),
+                            const WinePlace* place = nullptr);
+
+// xpsim --root <root> followed by the arguments; the Windows build's in the given Wine place.
 RunResult RunXpsim(const std::filesystem::path& xplaneRoot, const std::vector<std::string>& args,
-                   std::chrono::seconds timeout = std::chrono::seconds(120), Build build = Build::Linux);
+                   std::chrono::seconds timeout = std::chrono::seconds(120), Build build = Build::Linux,
+                   const WinePlace* place = nullptr);
 
 // The same, started through a command that changes who runs it (see UnprivilegedCommand in
 // Privileges.h); an empty command starts xpsim itself.

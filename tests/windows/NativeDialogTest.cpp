@@ -15,7 +15,6 @@
 #include <future>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -37,22 +36,6 @@ void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.kind << " dialo
 
 class NativeDialog : public testing::TestWithParam<DialogCase> {
 protected:
-    RunResult xdotool(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"DISPLAY=" + display.name(), "/usr/bin/xdotool"});
-        return RunProgram("/usr/bin/env", args, std::chrono::seconds(30));
-    }
-
-    // The dialog's window once it is shown, or "" when it did not come within a minute.
-    std::string waitForDialog(const std::string& title) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const RunResult found = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
-            if (found.exitCode == 0 && !found.out.empty()) return found.out.substr(0, found.out.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return {};
-    }
-
     windows_test::XvfbDisplay display;
 };
 
@@ -76,11 +59,11 @@ TEST_P(NativeDialog, GivesBackThePickedPathWithForwardSlashes) {
                            SELVARA_WINDOWS_DESKTOP_TESTS, "--gtest_filter=NativeDialog.*"},
                           std::chrono::seconds(120));
     });
-    const std::string window = waitForDialog(c.title);
+    const std::string window = display.waitForWindow(c.title, std::chrono::seconds(60));
     EXPECT_FALSE(window.empty()) << "no dialog titled " << c.title;
     if (!window.empty()) {
-        EXPECT_EQ(xdotool({"windowfocus", "--sync", window}).exitCode, 0);
-        for (const auto& command : c.keys) EXPECT_EQ(xdotool(command).exitCode, 0);
+        EXPECT_EQ(display.xdotool({"windowfocus", "--sync", window}).exitCode, 0);
+        for (const auto& command : c.keys) EXPECT_EQ(display.xdotool(command).exitCode, 0);
     }
     const RunResult result = dialog.get();
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;

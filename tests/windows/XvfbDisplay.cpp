@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace windows_test {
 
@@ -47,6 +48,21 @@ XvfbDisplay::~XvfbDisplay() {
     ::kill(pid_, SIGTERM);
     while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
+}
+
+selvara_test::RunResult XvfbDisplay::xdotool(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"DISPLAY=" + name_, "/usr/bin/xdotool"});
+    return selvara_test::RunProgram("/usr/bin/env", args, std::chrono::seconds(30));
+}
+
+std::string XvfbDisplay::waitForWindow(const std::string& title, std::chrono::seconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const selvara_test::RunResult found = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+        if (found.exitCode == 0 && !found.out.empty()) return found.out.substr(0, found.out.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return {};
 }
 
 }  // namespace windows_test

@@ -43,18 +43,6 @@ std::vector<PlannedSpawn> SpawnsIn(const std::string& out)
     return spawns;
 }
 
-std::vector<int> IntruderIds(const std::vector<TracedFrame>& frames)
-{
-    std::vector<int> ids;
-    for (const TracedFrame& frame : frames) {
-        for (const TracedTarget& target : frame.targets) {
-            if (target.ssrMode != 7) continue;
-            if (std::find(ids.begin(), ids.end(), target.modeS) == ids.end()) ids.push_back(target.modeS);
-        }
-    }
-    return ids;
-}
-
 double AltitudeAt(const std::vector<TracedFrame>& frames, int modeS, double t, bool own)
 {
     for (const TracedFrame& frame : frames) {
@@ -66,6 +54,18 @@ double AltitudeAt(const std::vector<TracedFrame>& frames, int modeS, double t, b
 }
 
 }  // namespace
+
+std::vector<int> IntruderIds(const std::vector<TracedFrame>& frames)
+{
+    std::vector<int> ids;
+    for (const TracedFrame& frame : frames) {
+        for (const TracedTarget& target : frame.targets) {
+            if (target.ssrMode != 7) continue;
+            if (std::find(ids.begin(), ids.end(), target.modeS) == ids.end()) ids.push_back(target.modeS);
+        }
+    }
+    return ids;
+}
 
 EncounterRun FlyEncounter(const EncounterSetup& setup)
 {

@@ -55,6 +55,9 @@ std::string SetFirst(const std::string& name, double value);
 EncounterSetup IntruderOne(const std::string& name, const std::string& own, double seconds,
                            const std::string& settings, const std::string& then = "");
 
+// The mode-S ids of the traced TA/RA-capable targets (TCAS mode 7), in order of appearance.
+std::vector<int> IntruderIds(const std::vector<TracedFrame>& frames);
+
 // A worked scenario of sim/scenarios: its text, and the xpsim options its "# xpsim:" lines
 // name (--own, and --seconds as a minimum over `seconds`).
 EncounterSetup ScenarioSetup(const std::string& fileName, double seconds = 60.0);

@@ -3,6 +3,7 @@
 // Log.txt, what the page showed from screenshots.
 #include "EncounterPreview.h"
 #include "WindowRun.h"
+#include "WindowSpots.h"
 #include "render/PngFile.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ using window_test::Click;
 using window_test::Drag;
 using window_test::Spot;
 using window_test::WarningRedPixels;
+using window_test::kIntruderEntry;
 
 constexpr const char* kEnabled = "quorl/config/enabled";
 constexpr const char* kDistance = "quorl/config/distance_nm";
@@ -35,12 +37,11 @@ constexpr const char* kRaActive = "quorl/status/ra_active";
 constexpr const char* kType = "quorl/intruder/1/icao_type";
 constexpr const char* kAirline = "quorl/intruder/1/airline";
 
-// Intruder 1's page (see WindowRun.h for the pixels): the list entry, the header's combos
+// Intruder 1's page (see WindowSpots.h for the pixels and the list entry): the header's combos
 // and their lists' rows (26 px apart), the dials' centres (80 px to the rim), the altitude
 // slider (from y 125 to 336, its knob's centre and track from 138 to 323), the sliders (from
 // x 353 / 357 / 339 to 980; on the Slot geometry the time knob's centre and track run from
 // 377 to 956), the check boxes and the button row.
-constexpr Spot kIntruderEntry{100, 153};
 constexpr Spot kTypeCombo{373, 71};
 constexpr Spot kAirlineCombo{541, 71};
 constexpr Spot ListRow(Spot combo, int row) { return {combo.x - 20, 100 + 26 * row}; }

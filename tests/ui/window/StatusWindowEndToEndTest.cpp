@@ -4,6 +4,7 @@
 #include "InstallerLinks.h"
 #include "StandInPrograms.h"
 #include "WindowRun.h"
+#include "WindowSpots.h"
 #include "render/PngFile.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,13 @@ using window_test::Click;
 using window_test::Global;
 using window_test::Spot;
 using window_test::WarningRedPixels;
+using window_test::kClearButton;
+using window_test::kFolderField;
+using window_test::kGeneralEntry;
+using window_test::kInterceptEntry;
+using window_test::kRescanButton;
+using window_test::kXCslUpdaterLink;
+using window_test::kXFastManagerLink;
 
 constexpr const char* kVisible = "quorl/config/window_visible";
 constexpr const char* kNumTargets = "quorl/config/num_targets";
@@ -29,22 +37,13 @@ constexpr const char* kDistance = "quorl/config/distance_nm";
 constexpr const char* kCustomPath = "quorl/config/csl_custom_path";
 constexpr const char* kFighterEnabled = "quorl/config/fighter/enabled";
 
-// Where the window's controls lie in a screenshot's pixels (the window at its first-use place,
-// ImGui (50, 50), on the 1920x1080 desktop at scale 1; 16 px text, 26 px frames, 10 px item
-// spacing).
-constexpr Spot kGeneralEntry{100, 74};
-constexpr Spot kInterceptEntry{100, 111};
+// More of the window's controls (see WindowSpots.h).
 // The list's intruder rows are 36 px apart, the first's "x" at (187, 153); "Add Intruder"
 // sits 163 px + 36 px a row below the window's content top.
 constexpr Spot RemoveButton(int intruder) { return {187, 153 + 36 * (intruder - 1)}; }
 constexpr Spot AddButton(int intruders) { return {133, 163 + 36 * intruders}; }
 // General page, with models installed and no additional folder.
-constexpr Spot kFolderField{528, 366};
-constexpr Spot kClearButton{956, 366};
-constexpr Spot kRescanButton{284, 500};
 constexpr Spot kAutoRegenerate{236, 624};
-constexpr Spot kXCslUpdaterLink{294, 433};
-constexpr Spot kXFastManagerLink{296, 459};
 // The RA V/S slider's track runs from x 268 to 980; its knob starts at 1500 of 0..2000.
 constexpr Spot kRaRateKnob{801, 587};
 constexpr Spot kRaRateMiddle{633, 587};

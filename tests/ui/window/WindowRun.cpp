@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 
 namespace window_test {
 
@@ -42,29 +43,43 @@ std::string Drag(double t, Spot from, Spot to)
     return At(t - 0.1, "mouse_move") + Global(from) + "\n" + At(t, "drag") + Global(from) + " " + Global(to) + "\n";
 }
 
-void WindowRunTest::install(bool withModels)
+WindowRunner::WindowRunner(const std::string& tag, selvara_test::Build build, const selvara_test::WinePlace* wine)
+    : root_(tag), build_(build), wine_(wine)
 {
-    selvara_test::PluginInstall plugin;
-    plugin.resourceFolder = selvara_test::KitResourceFolder();
-    if (withModels) plugin.cslFolder = selvara_test::KitTestCslFolder();
+}
+
+void WindowRunner::install(bool withModels)
+{
+    selvara_test::PluginInstall plugin = selvara_test::BuiltPluginInstall(build_);
+    if (!withModels) plugin.cslFolder.reset();
     pluginFolder_ = selvara_test::InstallPlugin(root_.path(), plugin);
 }
 
-encounter_test::TracedRun WindowRunTest::run(double seconds, const std::string& scenario,
-                                             const std::vector<std::string>& traced, std::vector<std::string> args,
-                                             bool withRival)
+encounter_test::TracedRun WindowRunner::run(double seconds, const std::string& scenario,
+                                            const std::vector<std::string>& traced, std::vector<std::string> args,
+                                            bool withRival)
 {
     if (pluginFolder_.empty()) install();
+    const bool windows = build_ == selvara_test::Build::Windows;
     const fs::path trace = root_.path() / "trace.jsonl";
     const std::vector<std::string> scenarioArgs = selvara_test::ScenarioArgs(root_.path(), scenario);
     args.insert(args.end(), scenarioArgs.begin(), scenarioArgs.end());
     args.insert(args.end(), {"--seconds", std::to_string(seconds), "--trace", trace.string(), "--plugin",
-                             (pluginFolder_ / "lin_x64" / "Selvara.xpl").string()});
+                             (pluginFolder_ / (windows ? "win_x64" : "lin_x64") / "Selvara.xpl").string()});
+#ifdef RIVAL_XPL
     if (withRival) args.insert(args.end(), {"--plugin", RIVAL_XPL});
+#else
+    if (withRival) throw std::logic_error("this test program has no rival plug-in");
+#endif
     for (const std::string& name : traced) args.insert(args.end(), {"--trace-dataref", name});
     encounter_test::TracedRun r;
-    if (!runAs_.empty()) selvara_test::GiveToUnprivilegedUser(root_.path());
-    r.result = selvara_test::RunXpsimThrough(runAs_, root_.path(), args);
+    if (runAs_.empty()) {
+        r.result = selvara_test::RunXpsim(root_.path(), args, std::chrono::seconds(300), build_, wine_);
+    } else {
+        if (windows) throw std::logic_error("the Windows build runs as this test's user only");
+        selvara_test::GiveToUnprivilegedUser(root_.path());
+        r.result = selvara_test::RunXpsimThrough(runAs_, root_.path(), args, std::chrono::seconds(300));
+    }
     r.load(trace, root_.logTxt());
     EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
     return r;
