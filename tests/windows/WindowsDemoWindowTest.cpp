@@ -24,7 +24,7 @@ using windows_test::kDifferingPixelsAllowed;
 using windows_test::kWindowBox;
 
 constexpr const char* kRaActive = "quorl/status/ra_active";
-constexpr double kFps = 30.0;
+constexpr double kFps = 20.0;
 // The demo's intruder raises its TA at about 144 s and its RA at about 159 s; the run ends
 // just after the picture during the RA.
 constexpr double kDuringRa = 170.0;
