@@ -24,9 +24,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The demo needs only the plug-in installed into the stand-in X-Plane folder, and xpsim.
+# The demo needs only the Linux plug-in installed into the stand-in X-Plane folder, and xpsim:
+# neither the Windows leg nor the sanitizer leg.
 demo-build: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target xplane-install xpsim
+	@cmake --build $(BUILD) -j $(JOBS) --target xplane-install-linux xpsim
 
 # The scenario and the length reach the script through the environment, never through the
 # recipe's command line, so that no value is read as shell syntax.

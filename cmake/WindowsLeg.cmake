@@ -12,6 +12,7 @@ cmake_host_system_information(RESULT _cores QUERY NUMBER_OF_LOGICAL_CORES)
 set(SELVARA_JOBS ${_cores} CACHE STRING "Parallel jobs of the Windows leg's build")
 set(SELVARA_WINDOWS_BUILD_DIR ${CMAKE_BINARY_DIR}/windows CACHE INTERNAL "")
 set(SELVARA_WINDOWS_PLUGIN ${SELVARA_WINDOWS_BUILD_DIR}/plugin/win_x64/Selvara.xpl CACHE INTERNAL "")
+set(SELVARA_WINDOWS_SHIPPED_PLUGIN ${SELVARA_WINDOWS_BUILD_DIR}/plugin/shipped/win_x64/Selvara.xpl CACHE INTERNAL "")
 set(SELVARA_WINDOWS_XPSIM ${SELVARA_WINDOWS_BUILD_DIR}/bin/xpsim.exe CACHE INTERNAL "")
 set(SELVARA_WINDOWS_XPLM ${SELVARA_WINDOWS_BUILD_DIR}/bin/XPLM_64.dll CACHE INTERNAL "")
 set(SELVARA_WINDOWS_XPLM_DEF ${SELVARA_WINDOWS_BUILD_DIR}/lib/XPLM_64.def CACHE INTERNAL "")
@@ -28,7 +29,7 @@ ExternalProject_Add(selvara_windows
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> -j ${SELVARA_JOBS}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${SELVARA_WINDOWS_PLUGIN} ${SELVARA_WINDOWS_XPSIM} ${SELVARA_WINDOWS_XPLM}
+  BUILD_BYPRODUCTS ${SELVARA_WINDOWS_PLUGIN} ${SELVARA_WINDOWS_SHIPPED_PLUGIN} ${SELVARA_WINDOWS_XPSIM} ${SELVARA_WINDOWS_XPLM}
     ${SELVARA_WINDOWS_XPLM_DEF} ${SELVARA_WINDOWS_TESTS})
 
 set(SELVARA_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh CACHE INTERNAL "")
@@ -49,6 +50,7 @@ endforeach()
 add_custom_target(wine_prefix ALL DEPENDS ${_wine_stamps})
 
 find_program(SELVARA_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
+find_program(SELVARA_MINGW_ADDR2LINE NAMES x86_64-w64-mingw32-addr2line REQUIRED)
 
 # The gtest cases of the Windows build's own test program, run under Wine one suite per test
 # (parameterised suites under any instantiation name). A filter that selects nothing fails.
