@@ -104,7 +104,7 @@ std::vector<TcasEvent> TcasModel::update(double t, const TcasOwnState& own,
         if (track.seen) continue;
         observe(track, isNew, t, report);
         checkVelocity(track, t, report);
-        const AdvisoryLevel level = assess(track, report.ssrMode, own, ownAltM);
+        const AdvisoryLevel level = held(track, assess(track, report.ssrMode, own, ownAltM), t);
         transition(track, level, t, report.modeS, events);
         advisories_.push_back({report.slot, report.modeS, level});
     }
@@ -151,26 +151,52 @@ void TcasModel::checkVelocity(const Track& track, double t, const TcasTargetRepo
     mismatches_.push_back({t, report.slot, report.modeS, *report.velocity, *track.moved});
 }
 
-AdvisoryLevel TcasModel::assess(const Track& track, int ssrMode, const TcasOwnState& own, double ownAltM) const {
+TcasModel::Assessment TcasModel::assess(const Track& track, int ssrMode, const TcasOwnState& own,
+                                        double ownAltM) const {
     const SensitivityLevel& sl = sensitivity_;
-    if (!sl.ta || !ReportsForTa(ssrMode) || !track.velocity) return AdvisoryLevel::None;
+    if (!sl.ta || !ReportsForTa(ssrMode) || !track.velocity) return {};
     const double targetAglM = track.altM - (ownAltM - own.aglM);
-    if (targetAglM < kTargetGroundAglFt * kMetresPerFoot) return AdvisoryLevel::None;
+    if (targetAglM < kTargetGroundAglFt * kMetresPerFoot) return {};
 
     const Vec3 s = track.position - own.position;
     const Vec3 v = *track.velocity - own.velocity;
     const double h = track.altM - ownAltM;
     const double hdot = track.velocity->y - own.velocity.y;
 
-    if (sl.ra && ReportsForRa(ssrMode) && HorizontalPass(s, v, sl.raDmodNm * kMetresPerNm, sl.raTauS) &&
+    Assessment result;
+    result.possible = sl.ra && ReportsForRa(ssrMode) ? AdvisoryLevel::RA : AdvisoryLevel::TA;
+    if (result.possible == AdvisoryLevel::RA && HorizontalPass(s, v, sl.raDmodNm * kMetresPerNm, sl.raTauS) &&
         VerticalPass(h, hdot, sl.raZthrFt * kMetresPerFoot, sl.raTauS)) {
-        return AdvisoryLevel::RA;
+        result.passed = AdvisoryLevel::RA;
+    } else if (HorizontalPass(s, v, sl.taDmodNm * kMetresPerNm, sl.taTauS) &&
+               VerticalPass(h, hdot, sl.taZthrFt * kMetresPerFoot, sl.taTauS)) {
+        result.passed = AdvisoryLevel::TA;
     }
-    if (HorizontalPass(s, v, sl.taDmodNm * kMetresPerNm, sl.taTauS) &&
-        VerticalPass(h, hdot, sl.taZthrFt * kMetresPerFoot, sl.taTauS)) {
-        return AdvisoryLevel::TA;
-    }
-    return AdvisoryLevel::None;
+    return result;
+}
+
+AdvisoryLevel TcasModel::held(Track& track, const Assessment& now, double t) {
+    // Whether an advisory of this level goes on: its tests pass, or it is held and may
+    // still be had, and its tests have not yet failed for the whole hold.
+    const auto keeps = [&](AdvisoryLevel level, bool holding, std::optional<double>& failingSince) {
+        if (now.passed >= level) {
+            failingSince.reset();
+            return true;
+        }
+        if (!holding || now.possible < level) {
+            failingSince.reset();
+            return false;
+        }
+        if (!failingSince) failingSince = t;
+        // A frame's time is a sum of steps: a microsecond's slack ends a hold of 1 s on the
+        // frame that comes 1 s later.
+        if (t - *failingSince < kClearHoldS - 1e-6) return true;
+        failingSince.reset();
+        return false;
+    };
+    const bool ra = keeps(AdvisoryLevel::RA, track.ra, track.raFailingSince);
+    const bool ta = keeps(AdvisoryLevel::TA, track.ta, track.taFailingSince) || ra;
+    return ra ? AdvisoryLevel::RA : ta ? AdvisoryLevel::TA : AdvisoryLevel::None;
 }
 
 // An RA always carries a TA with it: the TA starts first and ends last.

@@ -1,6 +1,8 @@
 // TCAS II threat detection as the stand-in simulator runs it: sensitivity
 // level from own altitude, TA and RA by range tau with DMOD and by vertical
-// separation or vertical tau. Sense, strength and hysteresis are not modelled.
+// separation or vertical tau, and an advisory that ends only once its tests
+// have failed for a hold time. Sense, strength and the hysteresis of the
+// sensitivity level's altitude bands are not modelled.
 #pragma once
 
 #include "model/Vec3.h"
@@ -82,10 +84,25 @@ public:
     // the speed, for rounding of float positions) is wrong.
     static constexpr double kVelocityToleranceMps = 1.5;
     static constexpr double kVelocityToleranceShare = 0.05;
+    // Clear of conflict comes only when an advisory's tests have failed in
+    // every frame for this long. A hold rather than a margin: the tests compare
+    // quantities that wobble from frame to frame in units of their own. The
+    // closure c = -(s.v)/r comes from positions written as floats, so the
+    // modified tau (r^2 - DMOD^2)/(r c) of a steady encounter jitters by a few
+    // hundredths of a second about TAU; a level intruder's |h| sits on ZTHR
+    // with its altitude's rounding. A margin would need a size for each test
+    // and geometry (seconds of tau, feet of ZTHR); one hold covers them all,
+    // delays no start, and moves the end of a real advisory by one second,
+    // small beside the TA and RA taus of 15 to 48 s. An advisory the target
+    // can no longer have (gone, on the ground, no longer reporting, own
+    // sensitivity level without it) ends at once.
+    static constexpr double kClearHoldS = 1.0;
 
     // Runs the threat tests for one frame and returns the advisory starts and
     // ends it caused, in the order: targets as listed (TA start before RA
-    // start, RA end before TA end), then vanished targets by mode-S id.
+    // start, RA end before TA end), then vanished targets by mode-S id. An
+    // advisory ends in the first frame kClearHoldS after its tests began to
+    // fail without a frame passing in between.
     // Target velocities are the reported ones where the report has them, else
     // they come from successive positions of the same mode-S id; either way a
     // new target raises nothing until its second sample. A reported velocity
@@ -119,11 +136,23 @@ private:
         bool ta = false;
         bool ra = false;
         bool seen = false;
+        // Since when the tests of the advisory held have failed in every frame.
+        std::optional<double> taFailingSince;
+        std::optional<double> raFailingSince;
+    };
+
+    // What the threat tests say of a target in one frame: the highest
+    // advisory they pass, and the highest it can have at all.
+    struct Assessment {
+        AdvisoryLevel passed = AdvisoryLevel::None;
+        AdvisoryLevel possible = AdvisoryLevel::None;
     };
 
     void observe(Track& track, bool isNew, double t, const TcasTargetReport& report);
     void checkVelocity(const Track& track, double t, const TcasTargetReport& report);
-    AdvisoryLevel assess(const Track& track, int ssrMode, const TcasOwnState& own, double ownAltM) const;
+    Assessment assess(const Track& track, int ssrMode, const TcasOwnState& own, double ownAltM) const;
+    // The advisory the track holds after this frame's tests, with the hold applied.
+    static AdvisoryLevel held(Track& track, const Assessment& now, double t);
     static void transition(Track& track, AdvisoryLevel level, double t, int modeS, std::vector<TcasEvent>& events);
 
     std::map<int, Track> tracks_;

@@ -81,8 +81,11 @@ double Onset(const EncounterCase& c, const Thresholds& th) {
     return std::max(horizontal, vertical);
 }
 
-// After the closest point the range grows again: the test fails once r > DMOD.
-double End(const EncounterCase& c, const Thresholds& th) { return c.tcS + th.dmodNm * kNm / Closure(c); }
+// After the closest point the range grows again: the test fails once r > DMOD, and the
+// advisory ends when it has failed for the hold.
+double End(const EncounterCase& c, const Thresholds& th) {
+    return c.tcS + th.dmodNm * kNm / Closure(c) + TcasModel::kClearHoldS;
+}
 
 constexpr double kDt = 0.1;
 
@@ -310,6 +313,111 @@ TEST_F(TcasTrackTest, ARepeatedModeSCountsOnceAndAPauseKeepsTheAdvisory) {
     EXPECT_EQ(model.level(kModeS), AdvisoryLevel::RA);
     EXPECT_EQ(frame(0.1, {At(1000)}), none);  // simulator paused: no time step
     EXPECT_EQ(model.level(kModeS), AdvisoryLevel::RA);
+}
+
+// Clear of conflict only once the tests have failed for the whole hold: a target held
+// inside both DMODs (RA) steps out for a while and back, or stops reporting what the
+// advisory needs. Frames every 0.1 s at FL350, SL7: RA DMOD 1.10 nm (2037 m), TA DMOD
+// 1.30 nm (2408 m); a target that stands still passes a test only inside its DMOD.
+struct HoldCase {
+    const char* name;
+    double x;     // where the target stands from t = 1.0 s on (m east)
+    int ssrMode;  // what it reports from then on
+    double until;  // when it is back at 1000 m with mode 7
+    std::vector<TcasEvent> events;  // after the starts at t = 0.1
+};
+
+const HoldCase kHoldCases[] = {
+    {"outside both DMODs for one frame", 2500, 7, 1.1, {}},
+    {"outside both DMODs for ten frames, the last 0.9 s after the first", 2500, 7, 2.0, {}},
+    {"outside both DMODs for eleven frames: both end in the one 1 s after the first",
+     2500,
+     7,
+     2.1,
+     {{2.0, kModeS, AdvisoryLevel::RA, false},
+      {2.0, kModeS, AdvisoryLevel::TA, false},
+      {2.1, kModeS, AdvisoryLevel::TA, true},
+      {2.1, kModeS, AdvisoryLevel::RA, true}}},
+    {"between the DMODs for 3 s: the RA ends after 1 s, the TA goes on",
+     2300,
+     7,
+     4.0,
+     {{2.0, kModeS, AdvisoryLevel::RA, false}, {4.0, kModeS, AdvisoryLevel::RA, true}}},
+    {"standby: both end at once",
+     1000,
+     1,
+     1.5,
+     {{1.0, kModeS, AdvisoryLevel::RA, false},
+      {1.0, kModeS, AdvisoryLevel::TA, false},
+      {1.5, kModeS, AdvisoryLevel::TA, true},
+      {1.5, kModeS, AdvisoryLevel::RA, true}}},
+    {"TA-only mode: the RA ends at once, the TA goes on",
+     1000,
+     6,
+     1.5,
+     {{1.0, kModeS, AdvisoryLevel::RA, false}, {1.5, kModeS, AdvisoryLevel::RA, true}}},
+};
+
+TEST_F(TcasTrackTest, AnAdvisoryEndsOnlyWhenItsTestsFailedForTheHold) {
+    for (const HoldCase& c : kHoldCases) {
+        SCOPED_TRACE(c.name);
+        model = TcasModel();
+        std::vector<TcasEvent> events;
+        for (int k = 0; k <= 60; ++k) {
+            const double t = k * 0.1;
+            const bool away = t >= 1.0 - 1e-9 && t < c.until - 1e-9;
+            TcasTargetReport target = At(away ? c.x : 1000.0);
+            if (away) target.ssrMode = c.ssrMode;
+            const std::vector<TcasEvent> now = frame(t, {target});
+            if (k == 1) {
+                EXPECT_EQ(now.size(), 2u);  // TA and RA start with the second sample
+                continue;
+            }
+            events.insert(events.end(), now.begin(), now.end());
+        }
+        ASSERT_EQ(events.size(), c.events.size());
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            EXPECT_NEAR(events[i].t, c.events[i].t, 1e-9) << i;
+            EXPECT_EQ(events[i].kind, c.events[i].kind) << i;
+            EXPECT_EQ(events[i].start, c.events[i].start) << i;
+        }
+        EXPECT_EQ(model.level(kModeS), AdvisoryLevel::RA);
+    }
+}
+
+// The eight-intruder run's intruder 4, crossing from the right at 8000 ft: its velocity is
+// worked out from positions written as floats, so the closure of 185.6 m/s jitters by about
+// 0.1 m/s from frame to frame (it ran between 185.47 and 185.63 m/s), and the modified tau
+// crosses the TA's 40 s to and fro before it falls clear below. One TA, no clear of conflict
+// in between.
+TEST(TcasModelTest, ClosureJitterAtTheThresholdRaisesOneTa) {
+    constexpr double kClosure = 185.56, kDmodM = 0.75 * kNm, kTau = 40.0, kFps = 60.0;
+    constexpr double kJitter[] = {0.1, -0.1};
+    // Modified tau (r^2 - DMOD^2) / (r c) reaches 40 s at this range.
+    const double rStar = (kTau * kClosure + std::sqrt(kTau * kTau * kClosure * kClosure + 4 * kDmodM * kDmodM)) / 2;
+    TcasOwnState own;
+    own.aglM = 8000 * kFt;
+    own.pressureAltFt = 8000;
+    TcasModel model;
+    std::vector<TcasEvent> events;
+    int crossings = 0;
+    bool wasInside = false;
+    for (int k = 0; k < static_cast<int>(10 * kFps); ++k) {  // the RA would come at about 16 s
+        const double t = k / kFps;
+        const double x = rStar + kClosure * (1.0 - t);  // the threshold is met at t = 1 s
+        const double closure = kClosure + kJitter[k % std::size(kJitter)];
+        const TcasTargetReport target{1, kModeS, 7, LevelPoint(x, 0.0, 0.0), Vec3{-closure, 0.0, 0.0}};
+        const bool inside = (x * x - kDmodM * kDmodM) / (x * closure) <= kTau;
+        if (k > 0 && inside != wasInside) ++crossings;
+        wasInside = inside;
+        for (const TcasEvent& e : model.update(t, own, std::span(&target, 1))) events.push_back(e);
+    }
+    ASSERT_GE(crossings, 3) << "the jitter must make the raw test flicker for this case to mean anything";
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, AdvisoryLevel::TA);
+    EXPECT_TRUE(events[0].start);
+    EXPECT_NEAR(events[0].t, 1.0, 0.2);
+    EXPECT_EQ(model.level(kModeS), AdvisoryLevel::TA);
 }
 
 TEST_F(TcasTrackTest, TimeRunningBackForgetsVelocities) {
