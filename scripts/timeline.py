@@ -8,10 +8,13 @@ line, each frame with the log lines written in it). Every time and every figure 
 simulator's side: the frames of the trace (where the aircraft were), xpsim's own lines (TCAS
 advisories, failures, scenario steps) and the frame in which each plug-in line was written.
 The plug-in's lines only say what happened and why (a spawn and its reason, a collision, the
-end of an encounter, the fighter's phases); their figures are not shown. The mode-S id in
-brackets is the id under which the simulator's TCAS saw an aircraft; each spawn takes a new
-one.
+end of an encounter, the fighter's phases); their figures are not shown, and what they announce
+is told only as far as the trace shows it: an intruder stretching its TA-to-RA interval as far
+as its speed in the trace falls, the fighter's wing rocks from the roll it reported. The mode-S
+id in brackets is the id under which the simulator's TCAS saw an aircraft; each spawn takes a
+new one.
 """
+import bisect
 import json
 import math
 import re
@@ -23,8 +26,14 @@ M_PER_NM = 1852.0
 EARTH_RADIUS_M = 6378137.0
 # Figures that round to less than this are level / no distance.
 LEVEL_FT = 0.5
-# An aircraft's speed and course are measured over this much of its first flight.
+# An aircraft's speed and course are measured over this much of its flight.
 MEASURE_SEC = 1.0
+# A speed that falls by less than this over a stretching band has not changed.
+SLOWER_KT = 2.0
+# The fighter rocks its wings while it banks more than this; rolls less than ROCK_GAP_SEC
+# apart belong to one rock.
+ROCK_DEG = 1.0
+ROCK_GAP_SEC = 1.0
 
 PLUGIN = "TCASTraffic: "
 SPAWN = re.compile(r"TCASTraffic: target (\d+) spawn \(([^)]*)\)")
@@ -110,6 +119,9 @@ class Track:
         self.ended = None  # t of the first frame without it
         self.end_cause = None
         self.phase = "approach"
+        self.times = []  # every frame it was seen in, and where
+        self.places = []  # (lat, lon)
+        self.rolls = []  # (t, roll deg) of the frames it banked more than ROCK_DEG
 
     def name(self):
         return "fighter" if self.fighter else "intruder {}".format(self.number)
@@ -126,15 +138,46 @@ class Track:
             self.speed_kt = math.hypot(east, north) / (t - self.first[0]) * KT_PER_MPS
             self.course = math.degrees(math.atan2(east, north))
         self.prev = (t, target)
+        self.times.append(t)
+        self.places.append(target)
+        roll = target.get("phi", 0.0)
+        if abs(roll) > ROCK_DEG:
+            self.rolls.append((t, roll))
         self.last = (t, rng, relative, vertical)
         if self.cpa is None or rng < self.cpa[0]:
             self.cpa = (rng, t, vertical)
 
-    def speed_now(self, t, target):
-        if self.prev is None or t <= self.prev[0]:
+    def speed_between(self, first, last):
+        """Its ground speed in kt between two of its frames (indices); None unless two."""
+        if first < 0 or last >= len(self.times) or last <= first:
             return None
-        east, north = flat_offset_m(self.prev[1], target)
-        return math.hypot(east, north) / (t - self.prev[0]) * KT_PER_MPS
+        east, north = flat_offset_m(self.places[first], self.places[last])
+        return math.hypot(east, north) / (self.times[last] - self.times[first]) * KT_PER_MPS
+
+    def speed_before(self, t):
+        """Its ground speed in kt over the MEASURE_SEC up to t."""
+        last = bisect.bisect_right(self.times, t + 1e-9) - 1
+        first = bisect.bisect_left(self.times, self.times[last] - MEASURE_SEC - 1e-9) if last >= 0 else 0
+        return self.speed_between(min(first, last - 1), last)
+
+    def speed_after(self, t):
+        """Its ground speed in kt over the MEASURE_SEC from t on; None when the run ends first."""
+        first = bisect.bisect_left(self.times, t - 1e-9)
+        if first >= len(self.times) or self.times[-1] - self.times[first] < MEASURE_SEC - 1e-9:
+            return None
+        last = bisect.bisect_right(self.times, self.times[first] + MEASURE_SEC + 1e-9) - 1
+        return self.speed_between(first, last)
+
+    def rocks(self):
+        """Its wing rocks: (first t, last t, most right roll, most left roll) per run of rolls."""
+        rocks = []
+        for t, roll in self.rolls:
+            if rocks and t - rocks[-1][1] < ROCK_GAP_SEC:
+                start, _, right, left = rocks[-1]
+                rocks[-1] = (start, t, max(right, roll), min(left, roll))
+            else:
+                rocks.append((t, t, max(roll, 0.0), min(roll, 0.0)))
+        return rocks
 
     def passed_cpa(self):
         """The range grew again after its minimum: the closest point lies inside the run."""
@@ -156,6 +199,8 @@ class Timeline:
         self.failure_event = None
         self.advisories = []  # (t, kind, edge, mode_s)
         self.scenario_files = {}
+        self.stretches = []  # (t, track, what): a band entered, completed or abandoned
+        self.rock_requests = []  # t of each wing rock the plug-in restarted on request
 
     def add(self, t, text):
         self.events.append((t, len(self.events), text))
@@ -237,6 +282,8 @@ class Timeline:
                 self.closest_approach(track)
         for t, kind, edge, mode_s in self.advisories:
             self.add(t, self.advisory_text(t, kind, edge, mode_s))
+        self.tell_stretches()
+        self.tell_rocks()
 
     # --- the log lines of one frame ------------------------------------------------------
 
@@ -331,7 +378,7 @@ class Timeline:
             where = ": " + fmt_place(*geometry(frame["own"], target)) if target else ""
             self.add(t, "fighter at its hold position{}".format(where))
         elif FIGHTER_ROCK in line:
-            self.add(t, "fighter rocks its wings again, as asked")
+            self.rock_requests.append(t)
         elif FIGHTER_DEPARTS in line and fighter:
             if fighter.phase != "switched off by the floor":
                 self.add(t, "fighter switched off: it advances past the own aircraft")
@@ -374,8 +421,6 @@ class Timeline:
             (DISCARD, "discarded          {}: it could not reach its meeting point", "discarded"),
             (UNREACHABLE, "unreachable        {} can no longer reach its meeting point", None),
             (REACHABLE, "reachable          {} can reach its meeting point again", None),
-            (STRETCH, "stretching         {} slows down to stretch its TA-to-RA interval", None),
-            (STRETCH_ABANDONED, "stretch abandoned  {}: its TA-to-RA interval cannot be stretched here", None),
             (TA_ONLY, "TA only            {} flies away vertically before an RA can come", None),
         )
         for pattern, text, cause in notes:
@@ -388,15 +433,71 @@ class Timeline:
                     track.end_cause = cause
                 self.add(t, text.format(track.label()))
                 return
-        m = STRETCH_DONE.search(line)
-        if m:
-            track = self.current.get(int(m.group(1)))
-            if track is None:
+        for pattern, what in ((STRETCH, "band"), (STRETCH_DONE, "done"), (STRETCH_ABANDONED, "abandoned")):
+            m = pattern.search(line)
+            if m:
+                track = self.current.get(int(m.group(1)))
+                if track is not None:
+                    self.stretches.append((t, track, what))
+                if what == "done" and track is not None:
+                    def held(track=track, t=t):
+                        speed = track.speed_after(t)
+                        return "stretched          {} holds its speed from here{}".format(
+                            track.label(), ": {:.0f} kt".format(speed) if speed is not None else "")
+
+                    self.add(t, held)
                 return
-            target = next((x for x in frame["targets"] if int(x["modeS"]) == track.mode_s), None)
-            speed = track.speed_now(frame["t"], target) if target else None
-            self.add(t, "stretched          {} holds its speed from here{}".format(
-                track.label(), ": {:.0f} kt".format(speed) if speed is not None else ""))
+
+    # --- what the plug-in announced, as far as the trace shows it --------------------------
+
+    def first_ra(self, track):
+        return next((t for t, kind, edge, mode_s in self.advisories
+                     if kind == "RA" and edge == "start" and mode_s == track.mode_s), None)
+
+    def tell_stretches(self):
+        """A band the plug-in entered is told as the slowing down the trace shows in it, up to
+        the plug-in's next line on it, the closest approach or the track's end; an abandoned
+        stretch once per intruder, while its TA-to-RA interval still runs (before its RA)."""
+        told_abandoned = set()
+        for i, (t, track, what) in enumerate(self.stretches):
+            ra = self.first_ra(track)
+            if what == "abandoned":
+                if track not in told_abandoned and (ra is None or t < ra):
+                    told_abandoned.add(track)
+                    self.add(t, "stretch abandoned  {}: its TA-to-RA interval cannot be stretched here".format(
+                        track.label()))
+                continue
+            if what != "band":
+                continue
+            ends = [later for later, other, _ in self.stretches[i + 1:] if other is track]
+            ends += [when for when in (track.cpa[1] if track.cpa else None, track.last[0] if track.last else None)
+                     if when is not None and when >= t]
+            end = min(ends) if ends else t
+            before, after = track.speed_before(t), track.speed_after(end) or track.speed_before(end)
+            if before is None or after is None or before - after < SLOWER_KT:
+                continue
+            self.add(t, "stretching         {} slows down from {:.0f} kt to {:.0f} kt to stretch its TA-to-RA "
+                        "interval".format(track.label(), before, after))
+
+    def tell_rocks(self):
+        """The fighter's wing rocks from the roll it reported; one starting right after a
+        request is told at the request."""
+        fighters = [track for track in self.by_mode_s.values() if track is not None and track.fighter]
+        rocks = [(rock, track) for track in fighters for rock in track.rocks()]
+        for asked in self.rock_requests:
+            rock = next((r for r in rocks if 0.0 <= r[0][0] - asked < ROCK_GAP_SEC), None)
+            if rock is None:
+                self.add(asked, "fighter asked to rock its wings again, but it does not roll")
+                continue
+            rocks.remove(rock)
+            self.add(asked, "fighter rocks its wings again, as asked: " + self.rock_text(rock[0]))
+        for rock, _ in rocks:
+            self.add(rock[0], "fighter rocks its wings: " + self.rock_text(rock))
+
+    @staticmethod
+    def rock_text(rock):
+        start, end, right, left = rock
+        return "banks up to {:.0f} deg right and {:.0f} deg left over {:.1f} s".format(right, -left, end - start)
 
     def failure(self, t, name, value):
         if self.failure_event is None:

@@ -27,10 +27,13 @@ void FrameTracer::write(double t, const TraceOwn& own, const std::vector<TcasTar
     frame.t = t;
     frame.own = own;
     frame.tcasAlert = sim_.simData().tcasAlert;
+    const auto& angles = sim_.simData().targets.position;
     for (const TcasTargetReport& target : targets) {
         const GeoPoint world = sim_.simData().targetWorld(target.slot);
+        const auto s = static_cast<std::size_t>(target.slot);
         frame.targets.push_back({target.slot, target.modeS, target.ssrMode, world.lat, world.lon, world.altM,
-                                 target.position});
+                                 target.position, angles[TcasTargetTable::Psi][s], angles[TcasTargetTable::The][s],
+                                 angles[TcasTargetTable::Phi][s]});
     }
     for (const TcasAdvisory& advisory : tcas.advisories()) frame.advisories.push_back({advisory.modeS, advisory.level});
     for (const InstanceRecord* instance : sim_.objects().liveInstances()) {

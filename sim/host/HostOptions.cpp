@@ -168,11 +168,12 @@ Options
   --trace FILE           JSON Lines, one object a frame: t, own {lat, lon, elev_m,
                          agl_m, psi, hpath, gs_mps, vs_mps, x, y, z}, tcas_alert,
                          targets [{slot, modeS, ssr_mode, lat, lon, ele_m, x, y,
-                         z}], advisories [{modeS, level}], instances [{object,
-                         x, y, z, heading, pitch, roll, values}] (every
-                         positioned object instance: the OBJ8 file, its local
-                         pose and animation values), datarefs {NAME: value},
-                         log [the lines Log.txt got in the frame, if any]
+                         z, psi, the, phi}], advisories [{modeS, level}],
+                         instances [{object, x, y, z, heading, pitch, roll,
+                         values}] (every positioned object instance: the OBJ8
+                         file, its local pose and animation values), datarefs
+                         {NAME: value}, log [the lines Log.txt got in the frame,
+                         if any]
   --trace-dataref NAME   add a dataref's value to every trace line (repeatable)
   --without-dataref NAME leave out one of the simulator's datarefs (repeatable)
   --monitors SPEC        the monitors, side by side with tops aligned, in OS
@@ -204,6 +205,8 @@ TCAS
   Targets of the planes holder with ssr_mode 3, 5 or 7 raise TAs and RAs, mode 6
   TAs only, others nothing. Every advisory's start and end is logged as
   "xpsim: TCAS: TA start modeS=A00001 t=12.34"; tcas_alert is 1 while any is up.
+  An advisory ends (clear of conflict) once its tests have failed in every frame
+  for 1 s, at once when its target is gone or can no longer have it.
   Closure and vertical rates are the targets' reported vx, vy, vz; a target
   whose reported velocity disagrees with its movement from frame to frame (by
   more than 1.5 m/s and 5 % of its speed) is an error of the run, told once per

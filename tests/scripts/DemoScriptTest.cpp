@@ -98,7 +98,8 @@ const std::map<std::string, Promise>& Promises()
         {"fighter-intercept",
          {{R"(t=    1\.0 s  fighter spawned \(activated\): 1\.00 nm .*, behind)",
            R"(fighter at its hold position: 0\.0\d nm .*, 50 ft above)",
-           R"(t=   85\.0 s  fighter rocks its wings again, as asked)",
+           R"(fighter rocks its wings: banks up to 1\d deg right and 1\d deg left over [34]\.\d s)",
+           R"(t=   85\.0 s  fighter rocks its wings again, as asked: banks up to 1\d deg right and 1\d deg left)",
            R"(t=  100\.0 s  fighter switched off: it advances past the own aircraft)", R"(fighter breaks away)",
            R"(fighter gone \[A00001\])"},
           {"run ended"}}},
@@ -114,6 +115,19 @@ const std::map<std::string, Promise>& Promises()
           {"fighter at its hold position"}}},
     };
     return promises;
+}
+
+// Timeline lines a scenario shows exactly once (regular expressions): an intruder's advisory
+// told once although its tests sit on their thresholds for a while, a stretch told once.
+const std::map<std::string, std::vector<std::string>>& OncePromises()
+{
+    static const std::map<std::string, std::vector<std::string>> once = {
+        {"eight-intruders",
+         {R"(TA                 intruder 4 \[A00004\])", R"(clear of conflict  intruder 4 \[A00004\])",
+          R"(stretching  .* intruder 1 \[A00001\] slows down)", R"(stretching  .* intruder 8 \[A00008\] slows down)"}},
+        {"fighter-intercept", {R"(fighter rocks its wings: )", R"(fighter rocks its wings again, as asked: )"}},
+    };
+    return once;
 }
 
 class DemoScenario : public testing::TestWithParam<std::string> {};
@@ -148,6 +162,14 @@ TEST_P(DemoScenario, RunsByItsNameAsItsCommentSays)
     }
     for (const std::string& pattern : promise->second.never)
         EXPECT_FALSE(std::regex_search(run.out, std::regex(pattern))) << "shows " << pattern << "\n" << run.out;
+    const auto once = OncePromises().find(name);
+    if (once == OncePromises().end()) return;
+    for (const std::string& pattern : once->second) {
+        const std::regex wanted(pattern);
+        const auto count = std::count_if(lines.begin(), lines.end(),
+                                         [&](const std::string& line) { return std::regex_search(line, wanted); });
+        EXPECT_EQ(count, 1) << pattern << "\n" << run.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, DemoScenario, testing::ValuesIn(ScenarioNames()),

@@ -37,12 +37,12 @@ def own(gs_kt=250.0, agl_ft=8000.0):
             "hpath": 90.0, "gs_mps": gs_kt * MPS_PER_KT, "vs_mps": 0.0, "x": 0.0, "y": 0.0, "z": 0.0}
 
 
-def target(mode_s, x, z, up_ft=0.0, ssr=7):
-    """An aircraft x m east and z m south of the own one, up_ft above it."""
+def target(mode_s, x, z, up_ft=0.0, ssr=7, roll=0.0):
+    """An aircraft x m east and z m south of the own one, up_ft above it, banked roll degrees."""
     lat = LAT0 - math.degrees(z / R)
     lon = LON0 + math.degrees(x / (R * math.cos(math.radians(LAT0))))
     return {"slot": 1, "modeS": mode_s, "ssr_mode": ssr, "lat": lat, "lon": lon,
-            "ele_m": (8000.0 + up_ft) * M_PER_FT, "x": x, "y": 0.0, "z": z}
+            "ele_m": (8000.0 + up_ft) * M_PER_FT, "x": x, "y": 0.0, "z": z, "psi": 270.0, "the": 0.0, "phi": roll}
 
 
 class Run:
@@ -84,6 +84,18 @@ def closing(mode_s, spawn_t, x0, speed_mps, z=0.0, up_ft=0.0):
     return lambda t: target(mode_s, x0 - speed_mps * (t - spawn_t), z, up_ft)
 
 
+def slowing(mode_s, spawn_t, x0, speed_at, z=0.0):
+    """Westward from x0 at the speed speed_at(t) gives (m/s), integrated in steps of 0.01 s."""
+    def where(t):
+        x, now = x0, spawn_t
+        while now < t - 1e-9:
+            step = min(0.01, t - now)
+            x -= speed_at(now + step / 2) * step
+            now += step
+        return target(mode_s, x, z)
+    return where
+
+
 def spawn_line(number):
     # The plug-in's own figures, which the timeline must not show.
     return plugin("target {} spawn (no active target) dist=99.0nm brg=77deg spd=999kt t_meet=1s "
@@ -119,13 +131,37 @@ def collision_run():
 
 
 def fighter_run():
-    hold = lambda t: target(0xA00001, 100.0, -100.0, up_ft=50.0, ssr=1)
-    return (Run(12).log(1.0, plugin("fighter spawn (activated) spawnDistNm=9.0 posDirDeg=1 posDistFt=2"))
-            .fly(1.5, 4.5, lambda t: target(0xA00001, -1852.0 + 100.0 * t, 0.0, ssr=1)).fly(5.0, 9.5, hold)
+    def roll(t):
+        # Rocks from 6 to 8 s by itself and from 9.5 to 10 s as asked, to 15 deg right and 12 left.
+        rocking = 6.0 <= t <= 8.0 or 9.5 <= t <= 10.0
+        return (15.0 if round(t / STEP) % 2 == 0 else -12.0) if rocking else 0.0
+    hold = lambda t: target(0xA00001, 100.0, -100.0, up_ft=50.0, ssr=1, roll=roll(t))
+    return (Run(16).log(1.0, plugin("fighter spawn (activated) spawnDistNm=9.0 posDirDeg=1 posDistFt=2"))
+            .fly(1.5, 4.5, lambda t: target(0xA00001, -1852.0 + 100.0 * t, 0.0, ssr=1)).fly(5.0, 13.5, hold)
             .log(5.0, plugin("fighter arrived at hold position"))
-            .log(6.0, plugin("fighter wing-rock requested via command"), plugin("fighter wing-rock re-triggered"))
-            .log(7.0, plugin("fighter deactivate requested -- departing"))
-            .log(8.0, plugin("fighter breaking away")))
+            .log(9.0, plugin("fighter wing-rock requested via command"), plugin("fighter wing-rock re-triggered"))
+            .log(10.5, plugin("fighter wing-rock re-triggered"))
+            .log(11.0, plugin("fighter deactivate requested -- departing"))
+            .log(12.0, plugin("fighter breaking away")))
+
+
+def stretching_run():
+    """Intruder 1 slows from 150 to 100 m/s between 5 and 10 s in its band, has its RA at 12 s
+    and enters the band again at 20 s, shortly before its closest point, without slowing.
+    Intruder 2 cannot be stretched: two abandoned bands before its RA, one after."""
+    speed = lambda t: 150.0 if t < 5.0 else (150.0 - 10.0 * (t - 5.0) if t < 10.0 else 100.0)
+    band = lambda n: plugin("target {} entering TA band, stretching TA-to-RA to 25s (native 15s)".format(n))
+    abandoned = lambda n: plugin("target {} TA-to-RA ramp can't achieve 42kt at this geometry (coeffS=1.000) "
+                                 "-- abandoning extension, reverting to normal correction".format(n))
+    return (Run(30).log(1.0, spawn_line(1), spawn_line(2))
+            .fly(1.5, 30, slowing(0xA00001, 1.5, 2525.0, speed, z=-50.0))
+            .fly(1.5, 30, closing(0xA00002, 1.5, 6000.0, 200.0, z=3000.0))
+            .log(4.0, tcas("TA", "start", 0xA00001, 4.0), tcas("TA", "start", 0xA00002, 4.0))
+            .log(5.0, band(1))
+            .log(6.0, band(2), abandoned(2)).log(6.5, band(2), abandoned(2))
+            .log(10.0, plugin("target 1 TA-to-RA ramp complete, freezing at 194kt"))
+            .log(12.0, tcas("RA", "start", 0xA00001, 12.0), tcas("RA", "start", 0xA00002, 12.0))
+            .log(20.0, band(1), band(2), abandoned(2)))
 
 
 def floor_run(scenario):
@@ -173,11 +209,21 @@ CASES = [
     ("fighter phases", lambda scenario: fighter_run(), [
         r"t=    1\.0 s  fighter spawned \(activated\): 0\.92 nm \(5584 ft\), behind, level  \[A00001\]$",
         r"t=    5\.0 s  fighter at its hold position: 0\.08 nm \(464 ft\), 45 deg left, 50 ft above$",
-        r"t=    6\.0 s  fighter rocks its wings again, as asked$",
-        r"t=    7\.0 s  fighter switched off: it advances past the own aircraft$",
-        r"t=    8\.0 s  fighter breaks away$",
-        r"t=   10\.0 s  fighter gone \[A00001\]$",
+        r"t=    6\.0 s  fighter rocks its wings: banks up to 15 deg right and 12 deg left over 2\.0 s$",
+        r"t=    9\.0 s  fighter rocks its wings again, as asked: banks up to 15 deg right and 12 deg left "
+        r"over 0\.5 s$",
+        r"t=   10\.5 s  fighter asked to rock its wings again, but it does not roll$",
+        r"t=   11\.0 s  fighter switched off: it advances past the own aircraft$",
+        r"t=   12\.0 s  fighter breaks away$",
+        r"t=   14\.0 s  fighter gone \[A00001\]$",
     ], ["9.0 nm", "run ended"]),
+    ("stretching as the trace shows it", lambda scenario: stretching_run(), [
+        r"t=    5\.0 s  stretching         intruder 1 \[A00001\] slows down from 292 kt to 194 kt to stretch its "
+        r"TA-to-RA interval$",
+        r"t=    6\.0 s  stretch abandoned  intruder 2 \[A00002\]: its TA-to-RA interval cannot be stretched here$",
+        r"t=   10\.0 s  stretched          intruder 1 \[A00001\] holds its speed from here: 194 kt$",
+        r"t=   12\.0 s  RA                 intruder 1 \[A00001\]  8\.0 s after its TA",
+    ], ["25s", "42kt", "freezing"]),
     ("fighter floor and refusal", floor_run, [
         r"t=    1\.0 s  scenario           command quorl/fighter/activate$",
         r"t=    1\.0 s  fighter spawned \(activated\)",
@@ -188,6 +234,13 @@ CASES = [
         r"t=    8\.0 s  run ended          with the fighter still flying \(advance\)$",
     ], ["distance_nm", "999", "fighter switched off: it advances"]),
 ]
+
+
+# Lines a case's timeline must show exactly once (regular expressions).
+ONCE = {
+    "stretching as the trace shows it": [r"slows down", r"stretch abandoned"],
+    "fighter phases": [r"fighter rocks its wings: ", r"as asked"],
+}
 
 
 class TimelineTest(unittest.TestCase):
@@ -224,6 +277,9 @@ class TimelineTest(unittest.TestCase):
                     at = found + 1
                 for word in never:
                     self.assertNotIn(word, text)
+                for pattern in ONCE.get(name, []):
+                    self.assertEqual(sum(1 for line in lines if re.search(pattern, line)), 1,
+                                     "not once: {}\n{}".format(pattern, text))
 
     def test_usage(self):
         result = subprocess.run([sys.executable, SCRIPT], capture_output=True, text=True, check=False)

@@ -58,6 +58,9 @@ void AppendTarget(std::string& out, const TraceTarget& target) {
     object.number("lon", target.lon);
     object.number("ele_m", target.eleM);
     AppendLocal(object, target.local);
+    object.number("psi", target.psi);
+    object.number("the", target.the);
+    object.number("phi", target.phi);
 }
 
 void AppendNumbers(std::string& out, const std::vector<double>& values) {

@@ -25,6 +25,7 @@ struct TraceTarget {
     int ssrMode = 0;
     double lat = 0.0, lon = 0.0, eleM = 0.0;
     Vec3 local;
+    double psi = 0.0, the = 0.0, phi = 0.0;  // the body angles the writer reported, degrees
 };
 
 // A drawn object instance: the object's file, its pose and its animation values.

@@ -63,7 +63,7 @@ TraceFrame SampleFrame() {
     frame.t = 12.5;
     frame.own = {47.123456789, 8.5, 3048.0, 2600.25, 90.0, 91.5, 128.6, -2.54, {10.0, 3048.0, -20.5}};
     frame.tcasAlert = 1;
-    frame.targets = {{1, 0xA00001, 7, 47.13, 8.51, 3100.0, {800.0, 3100.0, -1200.0}}};
+    frame.targets = {{1, 0xA00001, 7, 47.13, 8.51, 3100.0, {800.0, 3100.0, -1200.0}, 271.5, 2.25, -15.5}};
     frame.advisories = {{0xA00001, AdvisoryLevel::TA}, {0xA00002, AdvisoryLevel::None}, {0xA00003, AdvisoryLevel::RA}};
     frame.instances = {{"/x/CSL/A320.obj", 800.0, 3102.3, -1200.0, 270.0, 0.0, -15.5, {0.0, 0.5, 1.0}}};
     frame.datarefs = {{"sim/time/total_running_time_sec", 12.5},
@@ -78,7 +78,7 @@ TEST(TraceWriterTest, WritesOneObjectPerFrame) {
               R"({"t":12.5,"own":{"lat":47.123456789,"lon":8.5,"elev_m":3048,"agl_m":2600.25,"psi":90,"hpath":91.5,)"
               R"("gs_mps":128.6,"vs_mps":-2.54,"x":10,"y":3048,"z":-20.5},"tcas_alert":1,)"
               R"("targets":[{"slot":1,"modeS":10485761,"ssr_mode":7,"lat":47.13,"lon":8.51,"ele_m":3100,)"
-              R"("x":800,"y":3100,"z":-1200}],)"
+              R"("x":800,"y":3100,"z":-1200,"psi":271.5,"the":2.25,"phi":-15.5}],)"
               R"("advisories":[{"modeS":10485761,"level":"TA"},{"modeS":10485763,"level":"RA"}],)"
               R"("instances":[{"object":"/x/CSL/A320.obj","x":800,"y":3102.3,"z":-1200,"heading":270,"pitch":0,)"
               R"("roll":-15.5,"values":[0,0.5,1]}],)"
