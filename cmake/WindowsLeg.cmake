@@ -33,31 +33,26 @@ ExternalProject_Add(selvara_windows
     ${SELVARA_WINDOWS_XPLM_DEF} ${SELVARA_WINDOWS_TESTS})
 
 set(SELVARA_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh CACHE INTERNAL "")
-# Three prefixes: one for the headless runs, one for the dialog tests on their virtual
-# displays, since a prefix's desktop belongs to the display of the process that opened it, and
-# one that nothing runs in, which each window test copies into a prefix of its own.
-set(SELVARA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine CACHE INTERNAL "")
-set(SELVARA_WINE_DESKTOP_PREFIX ${CMAKE_BINARY_DIR}/wine-desktop CACHE INTERNAL "")
+# The template prefix, which nothing runs in: every Windows run copies it into a prefix of its
+# own (wine-run.sh --fresh, --copy), so that no two runs share a wineserver, a registry, a
+# desktop or drive C:.
 set(SELVARA_WINE_TEMPLATE ${CMAKE_BINARY_DIR}/wine-template CACHE INTERNAL "")
-set(_wine_stamps)
-foreach(_prefix ${SELVARA_WINE_PREFIX} ${SELVARA_WINE_DESKTOP_PREFIX} ${SELVARA_WINE_TEMPLATE})
-  add_custom_command(OUTPUT ${_prefix}.stamp
-    COMMAND ${SELVARA_WINE_RUN} --prepare ${_prefix} ${_prefix}.stamp
-    DEPENDS ${SELVARA_WINE_RUN}
-    COMMENT "Preparing the Wine prefix ${_prefix} for the Windows tests" VERBATIM)
-  list(APPEND _wine_stamps ${_prefix}.stamp)
-endforeach()
-add_custom_target(wine_prefix ALL DEPENDS ${_wine_stamps})
+add_custom_command(OUTPUT ${SELVARA_WINE_TEMPLATE}.stamp
+  COMMAND ${SELVARA_WINE_RUN} --prepare ${SELVARA_WINE_TEMPLATE} ${SELVARA_WINE_TEMPLATE}.stamp
+  DEPENDS ${SELVARA_WINE_RUN}
+  COMMENT "Preparing the Wine prefix ${SELVARA_WINE_TEMPLATE} for the Windows tests" VERBATIM)
+add_custom_target(wine_prefix ALL DEPENDS ${SELVARA_WINE_TEMPLATE}.stamp)
 
 find_program(SELVARA_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
 find_program(SELVARA_MINGW_ADDR2LINE NAMES x86_64-w64-mingw32-addr2line REQUIRED)
 
-# The gtest cases of the Windows build's own test program, run under Wine one suite per test
-# (parameterised suites under any instantiation name). A filter that selects nothing fails.
+# The gtest cases of the Windows build's own test program, run under Wine one suite per test,
+# each in a prefix of its own (parameterised suites under any instantiation name). A filter
+# that selects nothing fails.
 function(selvara_add_windows_suites)
   foreach(_suite IN LISTS ARGN)
     add_test(NAME windows.${_suite}
-      COMMAND ${SELVARA_WINE_RUN} ${SELVARA_WINE_PREFIX} ${SELVARA_WINDOWS_TESTS}
+      COMMAND ${SELVARA_WINE_RUN} --fresh ${SELVARA_WINE_TEMPLATE} ${SELVARA_WINDOWS_TESTS}
         --gtest_filter=${_suite}.*:*/${_suite}.*)
     set_tests_properties(windows.${_suite} PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
   endforeach()

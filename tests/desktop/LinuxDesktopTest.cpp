@@ -173,26 +173,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinuxClipboardFallbackTest,
                                            ClipboardCase{"NeitherInstalled", std::nullopt, std::nullopt, false}),
                          [](const auto& p) { return p.param.name; });
 
+// DISPLAY set for the test's own display, and put back as it was however the test ends.
+class ScopedDisplay {
+public:
+    explicit ScopedDisplay(const std::string& name)
+    {
+        if (const char* saved = std::getenv("DISPLAY")) saved_ = saved;
+        ::setenv("DISPLAY", name.c_str(), 1);
+    }
+    ~ScopedDisplay()
+    {
+        if (saved_) {
+            ::setenv("DISPLAY", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("DISPLAY");
+        }
+    }
+    ScopedDisplay(const ScopedDisplay&) = delete;
+    ScopedDisplay& operator=(const ScopedDisplay&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 TEST(LinuxClipboardTest, RealXclipUnderXvfbCopiesWhatXclipReadsBack)
 {
     if (!fs::exists("/usr/bin/xclip") || !fs::exists("/usr/bin/Xvfb")) GTEST_FAIL() << "xclip and xvfb are set-up packages";
     const windows_test::XvfbDisplay display;
-    const char* savedDisplay = std::getenv("DISPLAY");
-    const std::string saved = savedDisplay != nullptr ? savedDisplay : "";
-    ::setenv("DISPLAY", display.name().c_str(), 1);
+    const ScopedDisplay onIt(display.name());
 
     const std::string text = "Selvara: N123AB \xc3\xa9 'quoted' $(x)";
     EXPECT_EQ(CopyToClipboard(text), 0);
-    const auto readBack =
-        selvara_test::RunProgram("/usr/bin/xclip", {"-selection", "clipboard", "-out"}, std::chrono::seconds(30));
-    EXPECT_EQ(readBack.exitCode, 0) << readBack.err;
+    // xclip -in leaves the clipboard to a child of its own, which may not yet have claimed it
+    // with the X server when the call returns (a user, pasting later, never sees that). The
+    // sign that it has: the clipboard answers.
+    selvara_test::RunResult readBack;
+    const bool answered = Eventually([&] {
+        readBack =
+            selvara_test::RunProgram("/usr/bin/xclip", {"-selection", "clipboard", "-out"}, std::chrono::seconds(30));
+        return readBack.exitCode == 0;
+    });
+    ASSERT_TRUE(answered) << "the clipboard never answered: " << readBack.err;
     EXPECT_EQ(readBack.out, text);
-
-    if (savedDisplay != nullptr) {
-        ::setenv("DISPLAY", saved.c_str(), 1);
-    } else {
-        ::unsetenv("DISPLAY");
-    }
 }
 
 }  // namespace

@@ -1,29 +1,11 @@
 #include "TempXPlaneRoot.h"
 
-#include <cstdlib>
-#include <stdexcept>
-#include <string>
-
 namespace selvara_test {
 
-TempXPlaneRoot::TempXPlaneRoot(std::string_view tag)
+TempXPlaneRoot::TempXPlaneRoot(std::string_view tag) : folder_(tag)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("selvara-" + std::string(tag) + "-XXXXXX"));
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder from " + pattern);
-    path_ = pattern;
     std::filesystem::create_directories(pluginsFolder());
     std::filesystem::create_directories(preferencesFolder());
-    if (std::getenv("SELVARA_KEEP_TEST_ROOTS"))
-        keep_ = true;
-}
-
-TempXPlaneRoot::~TempXPlaneRoot()
-{
-    if (keep_)
-        return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace selvara_test

@@ -4,33 +4,30 @@
 #include <string>
 #include <string_view>
 
+#include "support/TempFolder.h"
+
 namespace selvara_test {
 
 class TempXPlaneRoot {
 public:
-    // A new, empty folder under the system's temp folder, named after the tag, with the
-    // layout X-Plane has: Resources/plugins and Output/preferences.
+    // A new, empty folder under the system's temp folder (a TempFolder), named after the tag,
+    // with the layout X-Plane has: Resources/plugins and Output/preferences.
     explicit TempXPlaneRoot(std::string_view tag);
-    ~TempXPlaneRoot();
 
-    TempXPlaneRoot(const TempXPlaneRoot&) = delete;
-    TempXPlaneRoot& operator=(const TempXPlaneRoot&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path pluginsFolder() const { return path_ / "Resources" / "plugins"; }
+    const std::filesystem::path& path() const { return folder_.path(); }
+    std::filesystem::path pluginsFolder() const { return path() / "Resources" / "plugins"; }
     std::filesystem::path pluginFolder(std::string_view name = "Selvara") const
     {
         return pluginsFolder() / std::string(name);
     }
-    std::filesystem::path logTxt() const { return path_ / "Log.txt"; }
-    std::filesystem::path preferencesFolder() const { return path_ / "Output" / "preferences"; }
+    std::filesystem::path logTxt() const { return path() / "Log.txt"; }
+    std::filesystem::path preferencesFolder() const { return path() / "Output" / "preferences"; }
 
     // Keep the folder after the test, e.g. to look at a failure.
-    void keep() { keep_ = true; }
+    void keep() { folder_.keep(); }
 
 private:
-    std::filesystem::path path_;
-    bool keep_ = false;
+    TempFolder folder_;
 };
 
 }  // namespace selvara_test

@@ -1,5 +1,6 @@
 #include "XpsimRun.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -88,7 +89,12 @@ RunResult RunWindowsProgram(const std::filesystem::path& program, const std::vec
                             std::chrono::seconds timeout, const WinePlace* place)
 {
 #ifdef SELVARA_WINE_RUN
-    std::vector<std::string> all{place != nullptr ? place->prefix.string() : SELVARA_WINE_PREFIX, program.string()};
+    std::vector<std::string> all;
+    if (place != nullptr) {
+        all = {place->prefix.string(), program.string()};
+    } else {
+        all = {"--fresh", SELVARA_WINE_TEMPLATE, program.string()};
+    }
     all.insert(all.end(), args.begin(), args.end());
     if (place == nullptr || place->display.empty())
         return RunProgram(SELVARA_WINE_RUN, all, timeout);
@@ -119,6 +125,14 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0) {
+        // A process group of its own, so that a timeout ends whatever the program started too;
+        // no input, so that nothing it runs waits for a terminal it does not own.
+        ::setpgid(0, 0);
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        if (nothing >= 0) {
+            ::dup2(nothing, STDIN_FILENO);
+            ::close(nothing);
+        }
         ::dup2(out.writeEnd(), STDOUT_FILENO);
         ::dup2(err.writeEnd(), STDERR_FILENO);
         ::close(out.readEnd());
@@ -126,6 +140,7 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    ::setpgid(child, child);  // also here, so that it holds before a timeout can come
     out.closeWrite();
     err.closeWrite();
 
@@ -139,7 +154,7 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
                                                                                 std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.timedOut = true;
-            ::kill(child, SIGKILL);
+            ::kill(-child, SIGKILL);
             break;
         }
         if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR)

@@ -24,7 +24,7 @@ struct RunResult {
 };
 
 // Runs the program with the arguments (no shell) and waits for it; after the timeout it is
-// killed and timedOut is set.
+// killed with every process it started, and timedOut is set.
 RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                      std::chrono::seconds timeout = std::chrono::seconds(120));
 
@@ -35,8 +35,9 @@ struct WinePlace {
     std::string display;
 };
 
-// A Windows program under Wine, in the given place or else headless in the build's Wine
-// prefix; paths in the arguments may be Linux paths (Wine's drive Z: is the root folder).
+// A Windows program under Wine, in the given place or else headless in a copy of the build's
+// template prefix of its own, removed after the run; paths in the arguments may be Linux paths
+// (Wine's drive Z: is the root folder).
 RunResult RunWindowsProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                             std::chrono::seconds timeout = std::chrono::seconds(120),
                             const WinePlace* place = nullptr);

@@ -4,7 +4,7 @@
 // the file dialog is taken in the start folder. (Confirming the folder dialog at once is not
 // a case: Wine's folder dialog reaches the start folder only some of the time, later than
 // it shows, and not when the folder holds files.)
-#include "XvfbDisplay.h"
+#include "WineDesktop.h"
 #include "support/XpsimRun.h"
 
 #include <gtest/gtest.h>
@@ -36,26 +36,27 @@ void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.kind << " dialo
 
 class NativeDialog : public testing::TestWithParam<DialogCase> {
 protected:
-    windows_test::XvfbDisplay display;
+    windows_test::WineDesktop desktop{"dialog"};
 };
 
 TEST_P(NativeDialog, GivesBackThePickedPathWithForwardSlashes) {
     const DialogCase& c = GetParam();
-    // Inside the prefix's drive C:, which Wine's dialogs browse without complaint. No folder
-    // name there may begin with another's: Wine's folder dialog then stops at the shorter one.
+    // Inside the drive C: of the test's own prefix, which Wine's dialogs browse without
+    // complaint. No folder name there may begin with another's: Wine's folder dialog then
+    // stops at the shorter one.
     const std::string folderName = std::string(c.kind) + c.name + ".selvara";
-    const fs::path onLinux = fs::path(SELVARA_WINE_PREFIX) / "drive_c" / folderName / "start folder";
-    fs::remove_all(onLinux.parent_path());
+    const fs::path onLinux = desktop.driveC() / folderName / "start folder";
     fs::create_directories(onLinux / "CSL one");
     std::ofstream(onLinux / "models.txt") << "ICAO A320\n";
     const std::string start = "C:/" + folderName + "/start folder";
     const std::string expected = c.picked == nullptr ? "" : start + (*c.picked ? "/" : "") + c.picked;
 
+    const windows_test::XvfbDisplay& display = desktop.display();
     auto dialog = std::async(std::launch::async, [&] {
         return RunProgram("/usr/bin/env",
                           {"DISPLAY=" + display.name(), std::string("SELVARA_PICK_KIND=") + c.kind,
                            "SELVARA_PICK_START=" + start, std::string("SELVARA_PICK_EXTENSION=") + c.extension,
-                           "SELVARA_PICK_EXPECTED=" + expected, SELVARA_WINE_RUN, SELVARA_WINE_PREFIX,
+                           "SELVARA_PICK_EXPECTED=" + expected, SELVARA_WINE_RUN, desktop.place().prefix.string(),
                            SELVARA_WINDOWS_DESKTOP_TESTS, "--gtest_filter=NativeDialog.*"},
                           std::chrono::seconds(120));
     });
@@ -68,7 +69,6 @@ TEST_P(NativeDialog, GivesBackThePickedPathWithForwardSlashes) {
     const RunResult result = dialog.get();
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("[  PASSED  ] 1 test"), std::string::npos) << result.out;
-    fs::remove_all(onLinux.parent_path());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,19 +23,19 @@ WineDesktop::WineDesktop(const std::string& tag) {
         }
         if (error || attempt > 1000) throw std::runtime_error("cannot make a folder for the Wine prefix");
     }
-    fs::copy(SELVARA_WINE_TEMPLATE, place_.prefix, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
-             error);
-    if (error) {
+    const auto copied =
+        selvara_test::RunProgram(SELVARA_WINE_RUN, {"--copy", SELVARA_WINE_TEMPLATE, place_.prefix.string()});
+    if (copied.exitCode != 0) {
         fs::remove_all(place_.prefix.parent_path(), error);
-        throw std::runtime_error("cannot copy the Wine prefix " SELVARA_WINE_TEMPLATE ": " + error.message());
+        throw std::runtime_error("cannot copy the Wine prefix " SELVARA_WINE_TEMPLATE ": " + copied.err);
     }
     place_.display = display_.name();
 }
 
 WineDesktop::~WineDesktop() {
-    // The prefix's wineserver, and with it every program of the prefix, ends a little after
-    // the last program of the test; the display must outlive them.
-    selvara_test::RunProgram(SELVARA_WINE_RUN, {"--wait", place_.prefix.string()}, std::chrono::seconds(120));
+    // The prefix's wineserver ends every program of the prefix with itself before the prefix
+    // goes; the display outlives them.
+    selvara_test::RunProgram(SELVARA_WINE_RUN, {"--remove", place_.prefix.string()}, std::chrono::seconds(120));
     std::error_code ignored;
     fs::remove_all(place_.prefix.parent_path(), ignored);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The Windows desktop of one test: a Wine prefix of its own, copied from the build's template
-// prefix (which nothing runs in), shown on a virtual X display of its own. A prefix's desktop
-// belongs to the display of the first program that opened it, so neither is shared. When the
-// object goes it waits for the prefix's Wine processes to end, then stops the display and
-// removes the prefix.
+// prefix (which nothing runs in; wine-run.sh --copy), shown on a virtual X display of its own.
+// A prefix's desktop belongs to the display of the first program that opened it, so neither
+// is shared. When the object goes it ends the prefix's Wine processes and removes the prefix,
+// then stops the display.
 #include "XvfbDisplay.h"
 #include "support/XpsimRun.h"
 

@@ -1,15 +1,18 @@
-// xpsim end to end: the probe and rival plug-ins loaded into the real executable.
+// xpsim end to end: the probe and rival plug-ins loaded into the real executable, each test in
+// an X-Plane folder of its own.
+#include "support/TempXPlaneRoot.h"
+#include "support/XpsimRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
 namespace {
 
@@ -27,12 +30,6 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 // Position of each needle in the text, searched in order; fails at the first missing one.
@@ -62,24 +59,22 @@ struct RunResult {
 class XpsimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("xpsim-e2e-" + std::string(info->name()));
-        fs::remove_all(root);
-        fs::create_directories(root);
+        folder = std::make_unique<selvara_test::TempXPlaneRoot>(
+            std::string("xpsim-e2e-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = folder->path();
     }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(root);
+        if (HasFailure()) folder->keep();
     }
 
     RunResult xpsim(const std::vector<std::string>& args) const {
-        std::string command = Quote(XPSIM_EXE) + " --root " + Quote(root.string());
-        for (const std::string& arg : args) command += " " + Quote(arg);
-        command += " >" + Quote((root / "out.txt").string()) + " 2>" + Quote((root / "err.txt").string());
+        std::vector<std::string> all{"--root", root.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        const selvara_test::RunResult ran = selvara_test::RunProgram(XPSIM_EXE, all);
         RunResult run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = ReadFile(root / "out.txt");
-        run.err = ReadFile(root / "err.txt");
+        run.status = ran.timedOut ? -1 : ran.exitCode;
+        run.out = ran.out;
+        run.err = ran.err;
         run.log = ReadFile(root / "Log.txt");
         run.root = root;
         return run;
@@ -91,6 +86,7 @@ protected:
         return file;
     }
 
+    std::unique_ptr<selvara_test::TempXPlaneRoot> folder;
     fs::path root;
 };
 

@@ -1,5 +1,6 @@
 #include "model/Scenario.h"
 #include "model/ScenarioHelp.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -233,8 +234,8 @@ TEST(ScenarioTest, TheHelpTextsExampleParses) {
 }
 
 TEST(ScenarioTest, LoadsFilesAndNamesThemInErrors) {
-    const auto dir = std::filesystem::temp_directory_path() / ("xpsim_scenario_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir);
+    const selvara_test::TempFolder folder("scenario");
+    const auto& dir = folder.path();
     const auto path = dir / "run.scn";
     std::ofstream(path) << "0 rival grab\n1 bogus\n";
     try {
@@ -246,7 +247,6 @@ TEST(ScenarioTest, LoadsFilesAndNamesThemInErrors) {
     std::ofstream(path) << "0 rival grab\n";
     EXPECT_EQ(LoadScenarioFile(path).steps().at(0).origin, path.string() + ":1");
     EXPECT_THROW(LoadScenarioFile(dir / "missing.scn"), ScenarioError);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

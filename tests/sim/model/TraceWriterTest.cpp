@@ -1,5 +1,6 @@
 #include "model/Json.h"
 #include "model/TraceWriter.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,8 @@ TEST(TraceWriterTest, WritesLinesToStreamsAndFiles) {
     writer.write({});
     EXPECT_EQ(out.str(), TraceLine(SampleFrame()) + "\n" + TraceLine({}) + "\n");
 
-    const auto path = std::filesystem::temp_directory_path() / "xpsim_trace_test.jsonl";
+    const selvara_test::TempFolder folder("trace-writer");
+    const auto path = folder.path() / "trace.jsonl";
     {
         TraceWriter file(path);
         file.write({});
@@ -109,7 +111,6 @@ TEST(TraceWriterTest, WritesLinesToStreamsAndFiles) {
         EXPECT_TRUE(std::getline(in, line));
         EXPECT_EQ(line, TraceLine({}));
     }
-    std::filesystem::remove(path);
     EXPECT_THROW(TraceWriter(std::filesystem::path("/nonexistent-dir/trace.jsonl")), std::runtime_error);
 }
 

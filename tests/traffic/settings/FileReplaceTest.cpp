@@ -11,6 +11,7 @@
 
 #include "FileReplace.h"
 #include "support/Privileges.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -18,24 +19,15 @@ namespace fs = std::filesystem;
 
 class FileReplaceTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("selvara-replace-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        target = (folder / "Selvara.ini").string();
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     static std::string Contents(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    fs::path folder;
-    std::string target;
+    const selvara_test::TempFolder temp{"replace"};
+    const fs::path folder = temp.path();
+    const std::string target = (folder / "Selvara.ini").string();
 };
 
 TEST_F(FileReplaceTest, CreatesAndReplacesWholeFiles)
