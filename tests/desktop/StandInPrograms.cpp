@@ -59,7 +59,12 @@ void StandInPrograms::add(const std::string& name, const StandIn& behaviour)
     if (behaviour.readsInput) script += "/bin/cat > \"$d/$n.in\"\n";
     script += "/bin/mv \"$d/$n.tmp\" \"$d/$n.args\"\n";
     if (behaviour.waitsForRelease) {
-        script += "while [ ! -e " + Quoted((root_.path() / "release").string()) + " ]; do /bin/sleep 0.01; done\n";
+        // Waits for the release, or until the process that started it is gone: a stand-in left
+        // behind by a death test's child would otherwise hold that child's pipe, and the test
+        // reading it, for ever.
+        script += "starter=$PPID\nstarted() { s=$(/bin/cat /proc/$$/stat); s=${s##*) }; set -- $s; [ \"$2\" = \"$starter\" ]; }\n";
+        script += "while [ ! -e " + Quoted((root_.path() / "release").string()) +
+                  " ] && started; do /bin/sleep 0.01; done\n";
     }
     script += "printf '%s' " + Quoted(behaviour.output) + "\n";
     script += ": > \"$d/$n.done\"\nexit " + std::to_string(behaviour.exitStatus) + "\n";

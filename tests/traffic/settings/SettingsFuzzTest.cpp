@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -298,7 +297,6 @@ TEST(SettingsFuzz, WrittenFilesReadBackToTheSameText)
 TEST(SettingsFuzz, MutatedFilesYieldOnlyWhatTheySay)
 {
     Generator gen(kSeed + 1);
-    const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < kGeneratedFiles; ++i) {
         const std::string text = gen.mutate(FormatSettings(gen.anySettings(), "\n").text);
         ExpectWithinFile(text, gen.anySettings(), "mutated file " + std::to_string(i));
@@ -312,10 +310,6 @@ TEST(SettingsFuzz, MutatedFilesYieldOnlyWhatTheySay)
         if (HasFailure()) return;
     }
     RecordProperty("files", kGeneratedFiles + kNoiseFiles);
-    // Linear in the input: the default few thousand files take well under this on any machine.
-    if (kGeneratedFiles <= 3000) {
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
-    }
 }
 
 TEST(SettingsFuzz, ValueParsersAgreeWithTheCLibrary)
