@@ -3,7 +3,9 @@
 # scenario with the fighter activated, run for 60 s and for 40 s; the difference divided by
 # the 20 s of frames between them leaves start-up, spawns and the first approach out. With
 # PAGE (general, fighter or intruder-N) the status window is shown on that page, and the
-# page's own drawing is told apart from the rest of the flight loops.
+# page's own drawing is told apart from the rest of the flight loops; the runs are then 8 s
+# and 5 s (the page is steady from 2 s on), since every frame drawn in software under
+# callgrind takes long.
 # usage: frame-callgrind.sh BUILD_DIR XPLANE_ROOT [PAGE]
 set -euo pipefail
 build=$1 root=$2 page=${3:-}
@@ -11,6 +13,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fps=60 short=40 long=60
+[[ -n $page ]] && short=5 long=8
 
 # The list pane's entries (global units on xpsim's 1920x1080 desktop), as in window-bench.sh.
 show="1.2 command quorl/configuration/show"
@@ -30,17 +33,16 @@ esac
 scenario=$work/scenario.txt
 { cat "$here/sim/scenarios/eight-intruders.txt"; printf '%s\n' "${lines[@]}"; } > "$scenario"
 
-# run SECONDS: callgrind's output file of a run that long.
+# run SECONDS: a run that long, its callgrind output in $work/callgrind.SECONDS.
 run() {
-  local seconds=$1 out=$work/callgrind.$1
-  rm -rf "$work/root" && mkdir -p "$work/root/Resources/plugins" "$work/root/Output/preferences"
-  cp -r "$root/Resources/plugins/Selvara" "$work/root/Resources/plugins/"
+  local seconds=$1 dir=$work/root.$1
+  mkdir -p "$dir/Resources/plugins" "$dir/Output/preferences"
+  cp -r "$root/Resources/plugins/Selvara" "$dir/Resources/plugins/"
   # The software GL driver's own threads would run beside the loops being counted.
   LP_NUM_THREADS=0 valgrind --tool=callgrind --collect-atstart=no \
-    --toggle-collect='xpsim::FlightLoopScheduler::dispatch*' --callgrind-out-file="$out" \
-    "$build/bin/xpsim" --root "$work/root" --scenario "$scenario" --seconds "$seconds" --fps "$fps" \
-    > "$work/xpsim.$seconds.log" 2>&1 || { cat "$work/xpsim.$seconds.log" >&2; exit 1; }
-  echo "$out"
+    --toggle-collect='xpsim::FlightLoopScheduler::dispatch*' --callgrind-out-file="$work/callgrind.$seconds" \
+    "$build/bin/xpsim" --root "$dir" --scenario "$scenario" --seconds "$seconds" --fps "$fps" \
+    > "$work/xpsim.$seconds.log" 2>&1 || { cat "$work/xpsim.$seconds.log" >&2; return 1; }
 }
 
 # total FILE: every instruction counted.
@@ -48,14 +50,18 @@ total() {
   callgrind_annotate "$1" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1; exit }'
 }
 
-# inclusive FILE FUNCTION: the instructions of FUNCTION and everything it called.
+# inclusive FILE FUNCTION: the instructions of FUNCTION and everything it called (the largest
+# of the lines callgrind splits a function into, by the source files inlined into it).
 inclusive() {
   callgrind_annotate --inclusive=yes --threshold=100 "$1" 2>/dev/null |
-    awk -v f="$2" 'index($0, f "(") { gsub(",", "", $1); print $1; exit }'
+    awk -v f="$2" 'index($0, f "(") { gsub(",", "", $1); if ($1 + 0 > most) most = $1 + 0 }
+                   END { print most + 0 }'
 }
 
-a=$(run "$short")
-b=$(run "$long")
+run "$short" & first=$!
+run "$long" & second=$!
+wait "$first" && wait "$second"
+a=$work/callgrind.$short b=$work/callgrind.$long
 frames=$(( (long - short) * fps ))
 per_frame() { echo $(( ($2 - $1) / frames )); }
 echo "flight loops, eight intruders and the fighter${page:+, window on the $page page}:" \

@@ -1,11 +1,13 @@
 #include "StatusWidgets.h"
 
+#include "DialShapes.h"
 #include "DataRefText.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -16,7 +18,6 @@ constexpr ImU32 kHighlightRed = 0xFF4D4DE6;
 constexpr ImU32 kRegionRed = 0x6E24248C;
 constexpr float kDialSize = 160.0f;
 constexpr float kDialRadius = 80.0f;
-constexpr int kRingDashes = 24;
 constexpr int kMaxRings = 64;
 constexpr float kAltitudeSliderWidth = 40.0f;
 constexpr float kAltitudeLimitFt = 1000.0f;
@@ -116,14 +117,13 @@ ImVec2 OnDial(ImVec2 centre, float directionDeg, float share)
 void DrawRegion(ImVec2 centre, std::span<const float> region, float maxDistance)
 {
     const std::size_t count = region.size();
-    ImDrawList* draw = ImGui::GetWindowDrawList();
+    // Kept from frame to frame: a steady frame allocates nothing.
+    static std::vector<ImVec2> rim;
+    rim.resize(count);
     const float stepDeg = 360.0f / float(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t j = (i + 1) % count;
-        draw->AddTriangleFilled(centre, OnDial(centre, float(i) * stepDeg, Fraction(region[i], 0.0f, maxDistance)),
-                                OnDial(centre, float(j) * stepDeg, Fraction(region[j], 0.0f, maxDistance)),
-                                kRegionRed);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        rim[i] = OnDial(centre, float(i) * stepDeg, Fraction(region[i], 0.0f, maxDistance));
+    AddTriangleFan(*ImGui::GetWindowDrawList(), centre, rim, kRegionRed);
 }
 
 void DrawRings(ImVec2 centre, float minDistance, float maxDistance, float ringStep)
@@ -135,12 +135,7 @@ void DrawRings(ImVec2 centre, float minDistance, float maxDistance, float ringSt
     for (int step = 1; float(step) * ringStep < maxDistance; ++step) {
         const float ring = float(step) * ringStep;
         if (!(ring > minDistance)) continue;
-        const float radius = ring / maxDistance * kDialRadius;
-        for (int dash = 0; dash < kRingDashes; ++dash) {
-            const float from = float(dash) * 2.0f * kPi / float(kRingDashes);
-            draw->PathArcTo(centre, radius, from, from + kPi / 20.0f, 3);
-            draw->PathStroke(colour, ImDrawFlags_None, 1.0f);
-        }
+        AddDashedRing(*draw, centre, ring / maxDistance * kDialRadius, colour);
     }
 }
 
