@@ -126,8 +126,9 @@ void TCASTraffic::createStatusDataRefs()
     Publish(ir.groundSpeedKt, "quorl/status/ground_speed_kt", size, element(is.groundSpeedKt));
     Publish(ir.rollDeg, "quorl/status/roll_deg", size, element(is.rollDeg));
 
-    Publish(cslPathRef, "quorl/status/csl_path", value(cslPath));
-    Publish(tcasBlockedByRef, "quorl/status/tcas_blocked_by", value(tcasBlockedBy));
+    // Read in place: the window reads both every frame, and the folder list is long.
+    Publish(cslPathRef, "quorl/status/csl_path", &std::as_const(cslPath));
+    Publish(tcasBlockedByRef, "quorl/status/tcas_blocked_by", &std::as_const(tcasBlockedBy));
     // Requests that the engine consumes at once; they are no settings and arm no autosave.
     Publish(cslRescanRequestedRef, "quorl/config/csl_rescan_requested", 0, nullptr);
     Publish(fighterIgnoreGroundGateRef, "quorl/debug/fighter_ignore_ground_gate", 0, nullptr);

@@ -94,7 +94,8 @@ void TCASStatusWindow::drawCslFrame()
 {
     ImGui::BeginChild("##GeneralCslFrame", ImVec2(0.0f, 0.0f), PageStyle::kFrameFlags);
     const int installed = XPMPGetNumberOfInstalledModels();
-    const std::string folderList = cslPath_.get();
+    cslPath_.readInto(cslPathText_);
+    const std::string& folderList = cslPathText_;
 
     ImGui::TextUnformatted("Installed CSL models:");
     if (installed < 1) {
@@ -154,7 +155,8 @@ void TCASStatusWindow::drawCslFolderField(const std::string& folderList)
     }
 #endif
 
-    const std::string value = cslCustomPath_.get();
+    cslCustomPath_.readInto(cslCustomPathText_);
+    const std::string& value = cslCustomPathText_;
     // The field follows the dataref, but never while the user types in it.
     char* const text = cslFolderText_.data();
     if (!cslFolderFieldActive_ && std::strncmp(text, value.c_str(), cslFolderText_.size()) != 0) {

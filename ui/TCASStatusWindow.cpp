@@ -218,7 +218,8 @@ void TCASStatusWindow::draw()
 
 void TCASStatusWindow::drawBlockedBanner()
 {
-    const std::string holder = tcasBlockedBy_.get();
+    tcasBlockedBy_.readInto(tcasBlockedByText_);
+    const std::string& holder = tcasBlockedByText_;
     if (holder.empty())
         return;
     ImGui::PushTextWrapPos(0.0f);

@@ -116,6 +116,11 @@ private:
     DataRef<int> cslRescanRequested_;
     DataRef<int> fighterIgnoreGroundGate_;
     DataRef<std::string> cslCustomPath_;
+    // Those strings as read this frame; kept, so that reading them every frame allocates
+    // only when one grows.
+    std::string cslPathText_;
+    std::string tcasBlockedByText_;
+    std::string cslCustomPathText_;
 
     // General page's additional-CSL-folder field.
     std::array<char, kCslFolderTextSize> cslFolderText_{};

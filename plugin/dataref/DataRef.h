@@ -80,6 +80,17 @@ public:
         return usable() ? DataRefAccess::GetSize<T>(handle_) : defaultValue_.size();
     }
 
+    // The value into `value`, reusing its storage, so that a string read every frame
+    // allocates only when it grows.
+    void readInto(std::string& value) const
+        requires StringDataRefValue<T>
+    {
+        if (usable())
+            DataRefAccess::ReadStringInto(handle_, value);
+        else
+            value.assign(defaultValue_);
+    }
+
     // Copies the string into the buffer, NUL-terminated; see DataRefAccess::ReadString.
     std::size_t read(char* buffer, std::size_t bufferSize, bool* truncated = nullptr) const
         requires StringDataRefValue<T>

@@ -24,14 +24,20 @@ std::size_t GetByteCount(XPLMDataRef handle)
 
 std::string GetString(XPLMDataRef handle)
 {
+    std::string value;
+    ReadStringInto(handle, value);
+    return value;
+}
+
+void ReadStringInto(XPLMDataRef handle, std::string& value)
+{
     const int count = ByteCount(handle);
+    value.assign(static_cast<std::size_t>(count), '\0');
     if (count == 0)
-        return {};
-    std::string value(static_cast<std::size_t>(count), '\0');
+        return;
     XPLMGetDatab(handle, value.data(), 0, count);
     if (const auto nul = value.find('\0'); nul != std::string::npos)
         value.resize(nul);
-    return value;
 }
 
 void SetString(XPLMDataRef handle, const std::string& value)

@@ -88,6 +88,8 @@ void SetArray(XPLMDataRef handle, const T& values)
 std::size_t GetByteCount(XPLMDataRef handle);
 // The bytes up to the first NUL.
 std::string GetString(XPLMDataRef handle);
+// The same into `value`, whose storage is reused: no allocation while it is large enough.
+void ReadStringInto(XPLMDataRef handle, std::string& value);
 void SetString(XPLMDataRef handle, const std::string& value);
 
 // The whole value, of whichever kind.

@@ -73,6 +73,9 @@ public:
     }
     // Read-only, every read asks the getter.
     PublishedDataRef(const std::string& name, Getter getter) : getter_(std::move(getter)) { publish(name, false); }
+    // Read-only, reads go to the owner's value in place, which outlives this object: a long
+    // string read every frame is not copied for each read.
+    PublishedDataRef(const std::string& name, const T* source) : source_(source) { publish(name, false); }
     // Read-only array read element by element, never built as a whole for X-Plane.
     PublishedDataRef(const std::string& name, SizeGetter sizeGetter, ElementGetter elementGetter)
         requires kIsArray
@@ -110,6 +113,8 @@ public:
             return keyedGetter_(key_);
         if (getter_)
             return getter_();
+        if (source_)
+            return *source_;
         if constexpr (kIsArray) {
             if (sizeGetter_ && elementGetter_) {
                 const std::size_t count = sizeGetter_();
@@ -149,7 +154,8 @@ public:
             const T values = get();
             return i < values.size() ? values[i] : Element{};
         }
-        return i < stored_.size() ? stored_[i] : Element{};
+        const T& values = source_ ? *source_ : stored_;
+        return i < values.size() ? values[i] : Element{};
     }
 
     // Elements of an array, bytes of a string.
@@ -161,7 +167,7 @@ public:
                 return sizeGetter_();
         }
         if (!keyedGetter_ && !getter_)
-            return stored_.size();
+            return source_ ? source_->size() : stored_.size();
         return get().size();
     }
 
@@ -191,13 +197,13 @@ private:
         return std::min(size - static_cast<std::size_t>(offset), static_cast<std::size_t>(max));
     }
 
-    // Runs the reader on the current value: a stored value in place, as clients read
-    // settings every frame and a copy would allocate; a getter's result otherwise.
+    // Runs the reader on the current value: a stored value or the owner's in place, as
+    // clients read them every frame and a copy would allocate; a getter's result otherwise.
     template <typename Reader>
     int readValue(Reader&& reader) const
     {
         if (!keyedGetter_ && !getter_)
-            return reader(stored_);
+            return reader(source_ ? *source_ : stored_);
         const T value = get();
         return reader(value);
     }
@@ -326,6 +332,7 @@ private:
     KeyedGetter keyedGetter_;
     KeyedSetter keyedSetter_;
     Getter getter_;
+    const T* source_ = nullptr;
     SizeGetter sizeGetter_;
     ElementGetter elementGetter_;
     T stored_{};

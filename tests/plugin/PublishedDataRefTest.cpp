@@ -2,6 +2,7 @@
 #include "dataref/PublishedDataRef.h"
 
 #include <climits>
+#include <utility>
 #include <stdexcept>
 
 namespace {
@@ -63,6 +64,31 @@ TEST_F(PublishedDataRefTest, GetterFormIsReadOnlyAndAsksTheGetterOnEveryRead)
     EXPECT_EQ(status.get(), 30);
     EXPECT_EQ(ReadText(Find("test/name")), "Selvara");
     EXPECT_EQ(name.size(), 7u);
+}
+
+TEST_F(PublishedDataRefTest, SourceFormIsReadOnlyAndReadsTheOwnersValueAsItIsNow)
+{
+    std::string folders = "/x-plane/Resources/plugins/Selvara/CSL";
+    PublishedDataRef<std::string> list("test/folders", &std::as_const(folders));
+    XPLMDataRef handle = Find("test/folders");
+    EXPECT_EQ(XPLMGetDataRefTypes(handle), xplmType_Data);
+    EXPECT_EQ(XPLMCanWriteDataRef(handle), 0);
+    EXPECT_EQ(ReadText(handle), folders);
+    folders += "\n/x-plane/Resources/plugins/IVAO_CSL";
+    EXPECT_EQ(ReadText(handle), folders);
+    EXPECT_EQ(list.get(), folders);
+    EXPECT_EQ(list.size(), folders.size());
+    char bytes[] = "overwritten";
+    XPLMSetDatab(handle, bytes, 0, 11);
+    EXPECT_EQ(ReadText(handle), folders);
+
+    const std::vector<int> counts{3, 1, 4};
+    PublishedDataRef<std::vector<int>> array("test/counts", &counts);
+    EXPECT_EQ(array.getAt(2), 4);
+    EXPECT_EQ(array.getAt(3), 0);
+    int out[3] = {};
+    EXPECT_EQ(XPLMGetDatavi(Find("test/counts"), out, 0, 3), 3);
+    EXPECT_EQ(std::vector<int>(out, out + 3), counts);
 }
 
 struct ArrayReadCase {

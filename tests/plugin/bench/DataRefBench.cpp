@@ -1,7 +1,8 @@
-// What a per-frame read costs: a ReadOnlyDataRef read of a simulator dataref and an element
-// read of a published array, against the raw X-Plane call they wrap. Each benchmark counts
+// What a per-frame read costs: a ReadOnlyDataRef read of a simulator dataref, element and
+// string reads of published datarefs, against the raw X-Plane call they wrap. Each benchmark counts
 // the heap allocations made inside its timed loop and fails when there is one; the program then
 // exits non-zero, so that CTest fails too (the library's own main exits 0 after an error).
+#include "dataref/DataRef.h"
 #include "dataref/PublishedDataRef.h"
 #include "dataref/ReadOnlyDataRef.h"
 #include "support/AllocationBench.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -129,6 +131,25 @@ void BM_PublishedStringReadThroughXPlane(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PublishedStringReadThroughXPlane);
+
+// The status window reading the engine's list of CSL folders every frame: a long string read
+// in place on the engine's side, into a string the window keeps.
+void BM_PublishedSourceFormStringReadIntoKeptString(benchmark::State& state)
+{
+    BenchSim bench;
+    auto as = bench.scope();
+    const std::string folders(300, 'f');
+    PublishedDataRef<std::string> list("bench/status/csl_path", &folders);
+    const DataRef<std::string> binding("bench/status/csl_path");
+    std::string kept;
+    binding.readInto(kept);
+    Measure(state, [&] {
+        binding.readInto(kept);
+        benchmark::DoNotOptimize(kept.data());
+    });
+    if (kept != folders) selvara_test::FailBenchmark(state, "the read delivered another string");
+}
+BENCHMARK(BM_PublishedSourceFormStringReadIntoKeptString);
 
 // An outside client reading one element of the element form through X-Plane.
 void BM_PublishedElementFormReadThroughXPlane(benchmark::State& state)

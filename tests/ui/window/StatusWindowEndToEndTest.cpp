@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -284,5 +285,37 @@ TEST_F(StatusWindowEndToEndTest, BannerNamesThePluginHoldingTcasUntilItLetsGo)
     EXPECT_GT(WarningRedPixels(xpsim::ReadPng(held), 216, 58, 700, 76), 100);
     EXPECT_EQ(WarningRedPixels(xpsim::ReadPng(released), 216, 58, 700, 76), 0);
 }
+
+struct SteadyPageCase {
+    const char* name;
+    Spot entry;  // in the list pane
+};
+
+void PrintTo(const SteadyPageCase& c, std::ostream* os) { *os << c.name; }
+
+class SteadyPageTest : public window_test::WindowRunTest, public testing::WithParamInterface<SteadyPageCase> {};
+
+// Every page reads its strings (the searched CSL folders among them) every frame into what it
+// keeps, so a steady frame with the window open allocates nothing. One intruder flies far out,
+// meeting nothing within the run.
+TEST_P(SteadyPageTest, ASteadyFrameAllocatesNothing)
+{
+    const TracedRun r = run(20.0,
+                            "0 set quorl/config/distance_nm[0]=20\n1 set quorl/config/enabled[0]=1\n"
+                            "1.2 command quorl/configuration/show\n" +
+                                Click(1.6, GetParam().entry) + "1.8 mouse_move " + Global({1900, 1060}) + "\n",
+                            {}, {"--bench"});
+    const auto row = selvara_test::FindBenchRow(r.result.out, "Selvara");
+    ASSERT_TRUE(row) << r.result.out;
+    EXPECT_EQ(row->frames, 1200);
+    EXPECT_EQ(row->allocations, 0) << row->text;
+    EXPECT_EQ(r.count("spawn ("), 1u) << r.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SteadyPageTest,
+                         testing::Values(SteadyPageCase{"General", kGeneralEntry},
+                                         SteadyPageCase{"Intercept", kInterceptEntry},
+                                         SteadyPageCase{"Intruder1", {100, 148}}),
+                         [](const testing::TestParamInfo<SteadyPageCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
