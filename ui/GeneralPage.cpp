@@ -206,7 +206,12 @@ void TCASStatusWindow::drawCslFolderField(const std::string& folderList)
     // The engine lists only folders that exist, so a custom folder missing from its list
     // was not found. It lists them in their normal form, whatever spelling was written.
     if (!value.empty()) {
-        const std::string listed = NormalFolder(value);
+        // Worked out when the folder changes, not every frame.
+        if (value != cslCustomPathNormalOf_) {
+            cslCustomPathNormal_ = NormalFolder(value);
+            cslCustomPathNormalOf_ = value;
+        }
+        const std::string& listed = cslCustomPathNormal_;
         if (!listed.empty() && folderList.find(listed) == std::string::npos)
             WrappedColouredText(PageStyle::kWarningRed, "That folder does not exist, so nothing is loaded from it.");
     }

@@ -121,6 +121,9 @@ private:
     std::string cslPathText_;
     std::string tcasBlockedByText_;
     std::string cslCustomPathText_;
+    // The additional folder's normal form, and the spelling it was made from.
+    std::string cslCustomPathNormal_;
+    std::string cslCustomPathNormalOf_;
 
     // General page's additional-CSL-folder field.
     std::array<char, kCslFolderTextSize> cslFolderText_{};

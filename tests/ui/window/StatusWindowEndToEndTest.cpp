@@ -288,7 +288,8 @@ TEST_F(StatusWindowEndToEndTest, BannerNamesThePluginHoldingTcasUntilItLetsGo)
 
 struct SteadyPageCase {
     const char* name;
-    Spot entry;  // in the list pane
+    Spot entry;                  // in the list pane
+    bool additionalFolder = false;  // one is set, which the General page looks for in the list
 };
 
 void PrintTo(const SteadyPageCase& c, std::ostream* os) { *os << c.name; }
@@ -300,11 +301,17 @@ class SteadyPageTest : public window_test::WindowRunTest, public testing::WithPa
 // meeting nothing within the run.
 TEST_P(SteadyPageTest, ASteadyFrameAllocatesNothing)
 {
+    // A folder that exists, by a path too long to be kept inside a string.
+    const std::string folder = (root_.path() / "Resources" / "plugins").generic_string() + "/";
+    const std::string setFolder =
+        GetParam().additionalFolder ? "0 set " + std::string(kCustomPath) + "=\"" + folder + "\"\n" : "";
     const TracedRun r = run(20.0,
-                            "0 set quorl/config/distance_nm[0]=20\n1 set quorl/config/enabled[0]=1\n"
-                            "1.2 command quorl/configuration/show\n" +
+                            setFolder + "0 set quorl/config/distance_nm[0]=20\n1 set quorl/config/enabled[0]=1\n"
+                                        "1.2 command quorl/configuration/show\n" +
                                 Click(1.6, GetParam().entry) + "1.8 mouse_move " + Global({1900, 1060}) + "\n",
-                            {}, {"--bench"});
+                            {kCustomPath}, {"--bench"});
+    ASSERT_FALSE(r.frames.empty());
+    EXPECT_EQ(r.text(r.frames.size() - 1, kCustomPath), GetParam().additionalFolder ? folder : "");
     const auto row = selvara_test::FindBenchRow(r.result.out, "Selvara");
     ASSERT_TRUE(row) << r.result.out;
     EXPECT_EQ(row->frames, 1200);
@@ -314,6 +321,7 @@ TEST_P(SteadyPageTest, ASteadyFrameAllocatesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Pages, SteadyPageTest,
                          testing::Values(SteadyPageCase{"General", kGeneralEntry},
+                                         SteadyPageCase{"GeneralWithAnAdditionalFolder", kGeneralEntry, true},
                                          SteadyPageCase{"Intercept", kInterceptEntry},
                                          SteadyPageCase{"Intruder1", {100, 148}}),
                          [](const testing::TestParamInfo<SteadyPageCase>& param) { return std::string(param.param.name); });
