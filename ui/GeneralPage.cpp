@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -55,6 +56,18 @@ void CountRow(const char* label, std::uint32_t count, float valueX)
     ImGui::SameLine(valueX);
     ImGui::TextColored(PageStyle::kCountGreen, "%d", static_cast<int>(count));
     ImGui::Unindent(indent);
+}
+
+// Whether one line of the engine's folder list (one folder a line) is the folder: a folder
+// whose name only begins or ends a listed one's is not listed.
+bool ListsFolder(std::string_view list, std::string_view folder)
+{
+    for (;;) {
+        const std::size_t end = list.find('\n');
+        if (list.substr(0, end) == folder) return true;
+        if (end == std::string_view::npos) return false;
+        list.remove_prefix(end + 1);
+    }
 }
 
 float ButtonWidth(const char* label)
@@ -212,7 +225,7 @@ void TCASStatusWindow::drawCslFolderField(const std::string& folderList)
             cslCustomPathNormalOf_ = value;
         }
         const std::string& listed = cslCustomPathNormal_;
-        if (!listed.empty() && folderList.find(listed) == std::string::npos)
+        if (!listed.empty() && !ListsFolder(folderList, listed))
             WrappedColouredText(PageStyle::kWarningRed, "That folder does not exist, so nothing is loaded from it.");
     }
 }

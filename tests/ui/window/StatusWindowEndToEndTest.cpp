@@ -186,6 +186,23 @@ TEST_F(StatusWindowEndToEndTest, AnAdditionalFolderWrittenInAnySpellingIsShownAs
     }
 }
 
+TEST_F(StatusWindowEndToEndTest, AFolderWhoseNameOnlyBeginsAListedOnesIsShownMissing)
+{
+    // The plug-in's own CSL folder is listed; ".../CS", the start of its name, does not exist.
+    const std::string listed = (root_.path() / "Resources/plugins/Selvara/CSL").generic_string();
+    const std::string missing = listed.substr(0, listed.size() - 1);
+    const fs::path picture = shot("prefix-folder.png");
+    const TracedRun r = run(1.5,
+                            "0.2 command quorl/configuration/show\n0.5 set " + std::string(kCustomPath) + "=\"" +
+                                missing + "\"\n1.1 screenshot " + picture.string() + "\n",
+                            {kCustomPath, "quorl/status/csl_path"});
+    ASSERT_FALSE(r.frames.empty());
+    const std::size_t frame = r.frameAt(1.1);
+    EXPECT_EQ(r.text(frame, kCustomPath), missing);
+    ASSERT_EQ(r.text(frame, "quorl/status/csl_path").rfind(listed, 0), 0u) << "the plug-in's folder is listed first";
+    EXPECT_GT(WarningRedPixels(xpsim::ReadPng(picture), 220, 60, 1000, 660), 50) << "the folder does not exist";
+}
+
 TEST_F(StatusWindowEndToEndTest, TheInstallerLinksOpenTheirPagesInTheDesktopsBrowser)
 {
     selvara_test::StandInPrograms programs;
