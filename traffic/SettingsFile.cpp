@@ -19,7 +19,7 @@ struct KeyField {
 };
 
 // The keys of each section, in the order the writer puts them.
-const KeyField<GeneralSettings> kGeneralKeys[] = {
+constexpr KeyField<GeneralSettings> kGeneralKeys[] = {
     {"num_targets", &GeneralSettings::numTargets},
     {"ra_rate_fpm", &GeneralSettings::raRateFpm},
     {"auto_regenerate", &GeneralSettings::autoRegenerate},
@@ -27,7 +27,7 @@ const KeyField<GeneralSettings> kGeneralKeys[] = {
     {"csl_custom_path", &GeneralSettings::cslCustomPath},
 };
 
-const KeyField<SlotSettings> kSlotKeys[] = {
+constexpr KeyField<SlotSettings> kSlotKeys[] = {
     {"distance_nm", &SlotSettings::distanceNm},
     {"bearing_deg", &SlotSettings::bearingDeg},
     {"altitude_offset_ft", &SlotSettings::altitudeOffsetFt},
@@ -42,7 +42,7 @@ const KeyField<SlotSettings> kSlotKeys[] = {
     {"airline", &SlotSettings::airline},
 };
 
-const KeyField<FighterConfig> kFighterKeys[] = {
+constexpr KeyField<FighterConfig> kFighterKeys[] = {
     {"position_dir_deg", &FighterConfig::positionDirDeg},
     {"position_distance_ft", &FighterConfig::positionDistanceFt},
     {"altitude_offset_ft", &FighterConfig::altitudeOffsetFt},
@@ -51,6 +51,21 @@ const KeyField<FighterConfig> kFighterKeys[] = {
 };
 
 constexpr std::string_view kSlotSectionPrefix = "target";
+
+template <typename Record, std::size_t N>
+constexpr std::size_t StringKeyCount(const KeyField<Record> (&keys)[N])
+{
+    std::size_t count = 0;
+    for (const auto& entry : keys) count += std::holds_alternative<std::string Record::*>(entry.field) ? 1 : 0;
+    return count;
+}
+
+// Every file this plug-in writes can be read back: all its strings at their longest, and room
+// for the rest of the lines.
+constexpr std::size_t kLongestStrings = (StringKeyCount(kGeneralKeys) + kStoredSlotCount * StringKeyCount(kSlotKeys) +
+                                         StringKeyCount(kFighterKeys)) *
+                                        kMaxSettingStringBytes;
+static_assert(kLongestStrings + 64 * 1024 <= kMaxSettingsFileBytes);
 
 using Rejection = std::optional<RejectedSetting::Reason>;
 
@@ -175,7 +190,11 @@ void SettingsReader::readKey(std::string_view key, std::string_view value)
     } else if (slot >= 0 && slot < kStoredSlotCount) {
         rejection = ReadKey(kSlotKeys, values.slots[static_cast<std::size_t>(slot)], key, value);
     }
-    if (rejection) rejectedSettings.push_back({section + "/" + std::string(key), *rejection});
+    if (!rejection) return;
+    ++rejections;
+    if (rejectedSettings.size() < kReportedRejections) {
+        rejectedSettings.push_back({section + "/" + std::string(key), *rejection});
+    }
 }
 
 FormattedSettings FormatSettings(const StoredSettings& settings, std::string_view lineEnd)

@@ -13,6 +13,8 @@ inline constexpr int kStoredSlotCount = 8;
 // A string value longer than this counts as absent, as an outside write of that length is
 // refused by the published datarefs.
 inline constexpr std::size_t kMaxSettingStringBytes = 65536;
+// A larger file is none this plug-in wrote: it is not read (nor saved over).
+inline constexpr std::size_t kMaxSettingsFileBytes = 2 * 1024 * 1024;
 
 #ifdef _WIN32
 inline constexpr std::string_view kSettingsLineEnd = "\r\n";
@@ -70,7 +72,7 @@ struct RejectedSetting {
 // Applies the lines of a settings file to a copy of the defaults. Unknown sections and keys,
 // comments and lines without '=' are skipped; a later key overwrites an earlier one. A number
 // that is not finite and a string longer than kMaxSettingStringBytes leave their key at its
-// default and are reported.
+// default and are reported: the first kReportedRejections of them by name, the rest counted.
 class SettingsReader {
 public:
     explicit SettingsReader(StoredSettings defaults);
@@ -81,13 +83,16 @@ public:
     void readAll(std::istream& in);
 
     const StoredSettings& settings() const { return values; }
+    static constexpr std::size_t kReportedRejections = 8;
     const std::vector<RejectedSetting>& rejected() const { return rejectedSettings; }
+    std::size_t rejectedCount() const { return rejections; }
 
 private:
     void readKey(std::string_view key, std::string_view value);
 
     StoredSettings values;
     std::vector<RejectedSetting> rejectedSettings;
+    std::size_t rejections = 0;
     std::string section;
     int slot = -1;
 };

@@ -1,18 +1,15 @@
 // The engine's side of the settings file: which datarefs a save writes and a load sets.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <sstream>
 #include <utility>
 #include <vector>
 
 #include <spdlog/spdlog.h>
 
 #include "XPLMUtilities.h"
-#include "FileReplace.h"
+#include "file/FileReplace.h"
+#include "file/RegularFile.h"
 #include "SettingsFile.h"
 #include "TCASTraffic.h"
 
@@ -150,28 +147,24 @@ void TCASTraffic::applyStoredSettings(const StoredSettings& stored)
 
 void TCASTraffic::loadConfig()
 {
-    namespace fs = std::filesystem;
     const std::string path = configFilePath();
     configFileUnreadable = false;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) return;  // the first start: silent
+    const FileReadResult file = ReadRegularFile(path, kMaxSettingsFileBytes);
+    if (file.status == FileReadResult::Status::Absent) return;  // the first start: silent
 
     // A file that is there but cannot be read holds the user's settings all the same: say so,
-    // and never replace it with defaults. A folder in its place is no settings file at all.
-    const auto unreadable = [&](const std::string& why) {
+    // and never replace it with defaults. The same for what is no settings file at all (a
+    // folder, a FIFO, a device) and for a file far larger than any this plug-in writes.
+    if (!file.ok()) {
         configFileUnreadable = true;
         spdlog::warn("TCASTraffic: cannot read configuration {} ({}); starting with defaults and not saving over it",
-                     path, why);
-    };
-    if (error) return unreadable(error.message());
-    if (fs::is_directory(status)) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return unreadable(std::strerror(errno));
+                     path, file.error);
+        return;
+    }
 
     SettingsReader reader(settingsFileDefaults());
+    std::istringstream in(file.text);
     reader.readAll(in);
-    if (in.bad()) return unreadable("reading failed");
 
     loadingConfig = true;
     applyStoredSettings(reader.settings());
@@ -184,6 +177,10 @@ void TCASTraffic::loadConfig()
             spdlog::warn("TCASTraffic: setting {} in {} is longer than {} bytes; using its default", rejected.key,
                          path, kMaxSettingStringBytes);
         }
+    }
+    if (const std::size_t more = reader.rejectedCount() - reader.rejected().size(); more > 0) {
+        spdlog::warn("TCASTraffic: {} more settings in {} were refused the same way; using their defaults", more,
+                     path);
     }
     spdlog::info("TCASTraffic: loaded configuration from {}", path);
 }
@@ -213,6 +210,10 @@ void TCASTraffic::saveConfig()
         break;
     case FileReplaceResult::Status::WriteFailed:
         spdlog::warn("TCASTraffic: could not write configuration to {}: {}", path, result.error);
+        break;
+    case FileReplaceResult::Status::NotRegular:
+    case FileReplaceResult::Status::NotWritable:
+        spdlog::warn("TCASTraffic: not saving configuration over {}: {}; it is left as it is", path, result.error);
         break;
     }
 }

@@ -282,6 +282,7 @@ float OnFlightLoop(float, float, int, void*) {
     FollowXPlaneGeometry(state);
     RunDrawCallbacks();
     ImGui::Render();
+    SaveIniSettingsWhenWanted();
 
     SweepClosedWindows(state);
     MirrorImGuiWindows(state);

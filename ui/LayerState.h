@@ -64,6 +64,10 @@ struct LayerState {
     float framebufferScale = 1.0f;
     MonitorCache globalMonitors{MonitorCache::Space::Global};
     MonitorCache osMonitors{MonitorCache::Space::OS};
+    // ImGui's window layout file: whether it is read and written (not when something else
+    // stands in its place), and whether a failed save was reported in this start.
+    bool iniKept = false;
+    bool iniSaveWarned = false;
     // Scratch of the window draws, kept so that drawing allocates nothing.
     ImDrawData drawData;
     ImVector<ImGuiWindow*> tooltips;
@@ -104,6 +108,15 @@ inline bool RunsThisFrame(const DrawCallback& callback) { return callback.visibl
 XPLMWindowID CreateMirrorWindow(const ImGuiWindow& window, WindowRecord& record);
 // Appends the window's draw list and those of its visible, active child windows.
 void CollectDrawLists(const ImGuiWindow& window, ImVector<ImDrawList*>& lists);
+
+// ImGui's window layout, read and written by the layer rather than by ImGui, so that only a
+// regular file of sane size is read and a save replaces it whole. The file is the one the
+// first start of the process named (`path`, beside the library): load right after the context
+// is made; save when ImGui asks, and at shut-down.
+void LoadIniSettings(const std::string& path);
+const std::string& IniPath();
+void SaveIniSettingsWhenWanted();
+void SaveIniSettings();
 
 // Focus back to X-Plane from a layer window, and ImGui's keys, queued events and
 // focused window cleared. True when a record held the focus.

@@ -16,16 +16,6 @@ namespace XPlaneImGui {
 
 int DrawCallbackIdCounter = 0;
 
-namespace {
-
-// ImGui's IniFilename points here; set by the first Init of the process only.
-std::string& StoredIniPath() {
-    static std::string path;
-    return path;
-}
-
-}  // namespace
-
 LayerState& State() {
     static LayerState state;
     return state;
@@ -46,14 +36,15 @@ void Init() {
 
     const std::string iniPath = (LibraryFolder() / "imgui.ini").string();
     LogInfo("ImGui ini path: " + iniPath);
-    if (StoredIniPath().empty()) StoredIniPath() = iniPath;
 
     IMGUI_CHECKVERSION();
     state.context = ImGui::CreateContext();
     ImGui::SetCurrentContext(state.context);
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = StoredIniPath().c_str();
+    // The layer reads and writes the layout file itself.
+    io.IniFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    LoadIniSettings(iniPath);
 
     const bool rendering = InitRenderer();
     ApplyStyle(ImGui::GetStyle());
@@ -74,7 +65,8 @@ void Shutdown() {
     state.windowClosedHook = nullptr;
     state.keyHook = nullptr;
     ShutdownRenderer();
-    // The context goes even when the log line below fails: the library may be unloaded next.
+    // The context goes even when the save or the log line below fails: the library may be
+    // unloaded next.
     struct ContextRelease {
         LayerState& state;
         ~ContextRelease() {
@@ -85,6 +77,7 @@ void Shutdown() {
             state.context = nullptr;
         }
     } release{state};
+    SaveIniSettings();
     LogInfo("ImGui shutdown for X-Plane.");
 }
 

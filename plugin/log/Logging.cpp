@@ -4,6 +4,7 @@
 #include "PluginPaths.h"
 #include "XPlaneLogFormatter.h"
 #include "XPlaneLogSink.h"
+#include "file/RegularFile.h"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/sinks/basic_file_sink.h>
@@ -42,14 +43,22 @@ void InitLogging(const std::string& name)
     auto consoleSink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(spdlog::color_mode::automatic);
 
     // A plug-in folder we cannot write to (read-only installation, full disk) must not cost
-    // the console and X-Plane's log, nor stop the plug-in.
+    // the console and X-Plane's log, nor stop the plug-in. Nor may whatever stands in the
+    // log's place: opening a FIFO would wait for a reader, and block the simulator with it.
     const std::string filePath = LogFilePath(name).string();
     std::shared_ptr<spdlog::sinks::basic_file_sink_mt> fileSink;
     std::string fileError;
-    try {
-        fileSink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath, true);
-    } catch (const std::exception& error) {
-        fileError = error.what();
+    const FileKindResult existing = ExamineFile(filePath);
+    if (existing.kind == FileKind::Other) {
+        fileError = "it is " + existing.what + ", not a regular file";
+    } else if (existing.kind == FileKind::Unknown) {
+        fileError = existing.what;
+    } else {
+        try {
+            fileSink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath, true);
+        } catch (const std::exception& error) {
+            fileError = error.what();
+        }
     }
 
     std::vector<spdlog::sink_ptr> sinks{consoleSink};

@@ -1,9 +1,11 @@
 #include "InProcessTest.h"
 #include "log/Log.h"
+#include "support/SpecialFiles.h"
 #include "support/TextFiles.h"
 
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -117,6 +119,31 @@ TEST_F(LoggingTest, UnwritableLogFileLeavesConsoleAndXPlaneLog)
             << lines[0];
         EXPECT_TRUE(lines[0].ends_with("; logging to standard output and X-Plane's log only")) << lines[0];
         EXPECT_TRUE(IsLine(lines[1], "INFO", "still logging"));
+    }
+}
+
+// Only a regular file is opened as the log: opening a FIFO would wait for a reader (blocking
+// the simulator's start-up), and a device is no log. Each is left as it is, with one warning.
+TEST_F(LoggingTest, WhatIsNoRegularFileIsNotOpenedAsTheLog)
+{
+    using selvara_test::SpecialFile;
+    for (const SpecialFile kind : {SpecialFile::Fifo, SpecialFile::LinkToDevZero}) {
+        const std::string what = selvara_test::DescribeSpecialFile(kind);
+        SCOPED_TRACE(what);
+        std::filesystem::remove(logFile());
+        ASSERT_TRUE(selvara_test::MakeSpecialFile(kind, logFile()));
+        const std::size_t from = xplaneLog().size();
+        InitLogging("Selvara");
+        LogInfo("still logging");
+        ShutdownLogging();
+        const std::vector<std::string> lines = LinesOf(xplaneLog().substr(from));
+        ASSERT_EQ(lines.size(), 2u) << xplaneLog().substr(from);
+        EXPECT_TRUE(IsLine(lines[0], "WARNING",
+                           "cannot write log file " + logFile().string() + " (it is " + what +
+                               ", not a regular file); logging to standard output and X-Plane's log only"))
+            << lines[0];
+        EXPECT_TRUE(IsLine(lines[1], "INFO", "still logging"));
+        EXPECT_FALSE(std::filesystem::is_regular_file(logFile())) << "left as it is";
     }
 }
 

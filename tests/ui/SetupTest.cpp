@@ -1,9 +1,17 @@
 // Set-up and tear-down of the layer, its font registry and its draw callbacks.
 #include "LayerFixture.h"
 
+#include "SpecialFiles.h"
+#include "TextFiles.h"
+
 #include "imgui.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ui_test {
 namespace {
@@ -100,10 +108,12 @@ TEST_F(SetupTest, FontsOfAStoppedLayerAreNotHandedOut) {
     EXPECT_EQ(XPlaneImGui::GetFont("OpenSansRegular-16"), nullptr);
 }
 
-TEST_F(SetupTest, SecondInitLogsItsPathButImGuiKeepsTheFirst) {
+TEST_F(SetupTest, SecondInitLogsItsPathButTheLayoutStaysWhereTheFirstKeptIt) {
     startLayer();
-    const std::string first = ImGui::GetIO().IniFilename;
+    const fs::path first = libraryFolder() / "imgui.ini";
     stopLayer();
+    ASSERT_TRUE(fs::is_regular_file(first)) << "saved at shut-down";
+    fs::remove(first);
     // The same library now lives elsewhere.
     const fs::path moved = root().pluginFolder("Moved") / "lin_x64" / "Moved.xpl";
     fs::create_directories(moved.parent_path());
@@ -112,10 +122,78 @@ TEST_F(SetupTest, SecondInitLogsItsPathButImGuiKeepsTheFirst) {
     {
         xpsim::PluginScope scope(sim().plugins(), other);
         XPlaneImGui::Init();
-        EXPECT_STREQ(ImGui::GetIO().IniFilename, first.c_str());
         XPlaneImGui::Shutdown();
     }
     EXPECT_EQ(logLines("[INFO] ImGui ini path: " + (moved.parent_path() / "imgui.ini").string()).size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(first));
+    EXPECT_FALSE(fs::exists(moved.parent_path() / "imgui.ini"));
+}
+
+// The layout file is the layer's to read and write: a window comes back where the file puts
+// it, and a save replaces the file whole, with nothing left beside it.
+TEST_F(SetupTest, TheLayoutFileIsReadAtStartAndReplacedWholeAtShutDown) {
+    const fs::path ini = libraryFolder() / "imgui.ini";
+    std::ofstream(ini) << "[Window][Kept]\nPos=123,45\nSize=300,200\n\n[Window][Other]\nPos=1,2\nSize=50,50\n";
+    startLayer();
+    ImVec2 pos;
+    addDraw([&] {
+        ImGui::Begin("Kept");
+        pos = ImGui::GetWindowPos();
+        ImGui::End();
+    });
+    frame(2);
+    EXPECT_EQ(pos.x, 123.0f);
+    EXPECT_EQ(pos.y, 45.0f);
+    stopLayer();
+    const std::string saved = selvara_test::ReadFile(ini);
+    EXPECT_NE(saved.find("[Window][Kept]\nPos=123,45\nSize=300,200\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[Window][Other]"), std::string::npos) << "windows not shown this time stay";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(libraryFolder())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"imgui.ini"});
+    EXPECT_TRUE(logLines("[WARNING]").empty());
+}
+
+// What is no layout file is neither read nor saved over, and never waited on: a FIFO would
+// block the first frame until someone wrote to it.
+TEST_F(SetupTest, WhatIsNoLayoutFileIsWarnedAboutOnceAndLeftAsItIs) {
+    using selvara_test::SpecialFile;
+    struct Case {
+        const char* name;
+        std::optional<SpecialFile> kind;  // none: a file far too large
+    } cases[] = {{"FIFO", SpecialFile::Fifo},
+                 {"link to /dev/zero", SpecialFile::LinkToDevZero},
+                 {"folder", SpecialFile::Folder},
+                 {"far too large", std::nullopt}};
+    const fs::path ini = libraryFolder() / "imgui.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ini);
+        if (c.kind) {
+            ASSERT_TRUE(selvara_test::MakeSpecialFile(*c.kind, ini));
+        } else {
+            std::ofstream(ini) << std::string(2 << 20, ';');
+        }
+        const std::string reason = c.kind ? selvara_test::DescribeSpecialFile(*c.kind) : "larger than";
+        const fs::file_type type = fs::symlink_status(ini).type();
+        std::error_code noSize;
+        const std::uintmax_t size = fs::file_size(ini, noSize);
+        const std::size_t warningsBefore = logLines("[WARNING]").size();
+        startLayer();
+        addDraw([] {
+            ImGui::Begin("Moved");
+            ImGui::SetWindowPos(ImVec2(float(10 + ImGui::GetFrameCount()), 10.0f));  // moved every frame
+            ImGui::End();
+        });
+        frame(3);
+        stopLayer();
+        EXPECT_EQ(logLines("[WARNING] ImGui settings " + ini.string() + " not read (" + reason).size(), 1u);
+        EXPECT_EQ(logLines("[WARNING]").size(), warningsBefore + 1);
+        EXPECT_EQ(fs::symlink_status(ini).type(), type);
+        std::error_code noSizeAfter;
+        EXPECT_EQ(fs::file_size(ini, noSizeAfter), size);
+        EXPECT_EQ(std::distance(fs::directory_iterator(libraryFolder()), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(SetupTest, DrawCallbacksRunInOrderAndAFalseFlagSkipsOne) {

@@ -2,18 +2,25 @@
 // datarefs, what a save writes, the warnings of a failed save, and the autosave deadline.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ClientDataRefs.h"
 #include "EngineFixture.h"
+#include "SettingsFile.h"
 #include "SettingsTestSupport.h"
+#include "support/FileSizeLimit.h"
 #include "support/Privileges.h"
+#include "support/SpecialFiles.h"
 #include "support/TextFiles.h"
 
 namespace {
@@ -220,13 +227,134 @@ TEST_F(SettingsStoreTest, LineBreaksInAStringAreDroppedWithAWarning)
 TEST_F(SettingsStoreTest, AFailedWriteWarnsAndKeepsTheOldFile)
 {
     engine();
-    // A folder in the file's place: the new file cannot replace it.
-    fs::create_directories(iniPath());
     engine().saveConfig();
+    const std::string old = ini();
+    write("quorl/config/num_targets", 2);
+    {
+        const selvara_test::FileSizeLimit full(16);
+        engine().saveConfig();
+    }
     EXPECT_EQ(count(xplaneLog(), "[WARNING] TCASTraffic: could not write configuration to " + iniPath().string()), 1)
         << xplaneLog();
+    EXPECT_EQ(count(xplaneLog(), "saved configuration"), 1) << "only the first save";
+    EXPECT_EQ(ini(), old);
+}
+
+// Whatever stands in the file's place that is no settings file is neither read nor replaced:
+// a FIFO would block start-up in the open until someone wrote to it, a device (a link to
+// /dev/zero) would feed the read without end and a save would rename a text file over the
+// device itself. A file far larger than any this plug-in writes is left as it is too.
+struct NotASettingsFileCase {
+    const char* name;
+    std::optional<selvara_test::SpecialFile> kind;  // none: a file of more than the limit
+};
+
+void PrintTo(const NotASettingsFileCase& c, std::ostream* os) { *os << c.name; }
+
+class NotASettingsFile : public SettingsStoreTest, public testing::WithParamInterface<NotASettingsFileCase> {};
+
+TEST_P(NotASettingsFile, IsWarnedAboutOnceAndLeftAsItIs)
+{
+    if (!GetParam().kind) {
+        // One long line, as a runaway program might leave.
+        std::ofstream(iniPath()) << "[general]\nnum_targets=3\n#" << std::string(kMaxSettingsFileBytes, 'x') << "\n";
+    } else if (!selvara_test::MakeSpecialFile(*GetParam().kind, iniPath())) {
+        GTEST_SKIP() << "cannot make it here";
+    }
+    const std::string reason =
+        GetParam().kind ? selvara_test::DescribeSpecialFile(*GetParam().kind) : std::string("larger than");
+    const fs::file_status before = fs::symlink_status(iniPath());
+    const auto size = [&] { std::error_code e; return fs::file_size(iniPath(), e); };
+    const std::uintmax_t sizeBefore = size();
+    engine();
+    EXPECT_EQ(count(xplaneLog(), "[WARNING] TCASTraffic: cannot read configuration " + iniPath().string() + " (" +
+                                     reason),
+              1)
+        << xplaneLog();
+    EXPECT_EQ(count(xplaneLog(), "loaded configuration"), 0);
+    expectValues({{"quorl/config/num_targets", 1}, {"quorl/config/distance_nm", Floats({20.0f})}});
+
+    write("quorl/config/num_targets", 2);
+    engine().saveConfig();
     EXPECT_EQ(count(xplaneLog(), "saved configuration"), 0);
-    EXPECT_TRUE(fs::is_directory(iniPath()));
+    EXPECT_EQ(count(xplaneLog(), "[WARNING] TCASTraffic: not saving configuration over " + iniPath().string()), 1);
+    EXPECT_EQ(fs::symlink_status(iniPath()).type(), before.type());
+    EXPECT_EQ(size(), sizeBefore);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_.preferencesFolder()), fs::directory_iterator()), 1)
+        << "nothing left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotASettingsFile,
+                         testing::Values(NotASettingsFileCase{"Fifo", selvara_test::SpecialFile::Fifo},
+                                         NotASettingsFileCase{"LinkToDevZero", selvara_test::SpecialFile::LinkToDevZero},
+                                         NotASettingsFileCase{"Folder", selvara_test::SpecialFile::Folder},
+                                         NotASettingsFileCase{"FarTooLarge", std::nullopt}),
+                         [](const testing::TestParamInfo<NotASettingsFileCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// What appears in the file's place after start-up is not saved over either: a device node
+// (a copy of /dev/null, which root would otherwise replace) stays a device node.
+TEST_F(SettingsStoreTest, ASaveLeavesADeviceNodeInTheFilesPlaceAlone)
+{
+    engine();
+    if (!selvara_test::MakeSpecialFile(selvara_test::SpecialFile::DeviceNode, iniPath())) {
+        GTEST_SKIP() << "cannot make a device node here";
+    }
+    engine().saveConfig();
+    EXPECT_EQ(count(xplaneLog(), "[WARNING] TCASTraffic: not saving configuration over " + iniPath().string() +
+                                     ": it is a character device, not a regular file"),
+              1)
+        << xplaneLog();
+    EXPECT_TRUE(fs::is_character_file(iniPath()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_.preferencesFolder()), fs::directory_iterator()), 1);
+}
+
+// A file the user made read-only is theirs to keep: the save says so once and leaves it. The
+// preferences folder stays writable, as it is for X-Plane's own files, so only the file's own
+// permission can stop the rename.
+TEST_F(SettingsStoreTest, AReadOnlyFileIsLeftAsItIsByAProcessThatMayNotWriteIt)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to act as another user: run as root";
+    writeIni("[general]\nnum_targets=3\n");
+    ASSERT_EQ(::chown(iniPath().c_str(), 65534, 65534), 0);
+    fs::permissions(iniPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(root_.preferencesFolder(), fs::perms::all);
+    fs::permissions(root_.path(), fs::perms::others_exec, fs::perm_options::add);
+    selvara_test::AsUnprivilegedUser([&] {
+        engine();
+        write("quorl/config/num_targets", 2);
+        engine().saveConfig();
+    });
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: loaded configuration from"), 1) << "read as ever";
+    EXPECT_EQ(count(xplaneLog(), "[WARNING] TCASTraffic: not saving configuration over " + iniPath().string() +
+                                     ": this process may not write it"),
+              1)
+        << xplaneLog();
+    EXPECT_EQ(count(xplaneLog(), "saved configuration"), 0);
+    EXPECT_EQ(ini(), "[general]\nnum_targets=3\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_.preferencesFolder()), fs::directory_iterator()), 1);
+}
+
+// A file of nothing but refused lines costs a few lines of log, not one per line.
+TEST_F(SettingsStoreTest, RejectedLinesAreNamedForTheFirstFewAndThenCounted)
+{
+    constexpr int kLines = 20000;
+    std::string file = "[general]\nnum_targets=1\n[target0]\n";
+    for (int i = 0; i < kLines; ++i) file += "altitude_offset_ft=-nan\n";
+    file += "speed_kt=250\n";
+    writeIni(file);
+    engine();
+    const std::size_t named = SettingsReader::kReportedRejections;
+    EXPECT_EQ(count(xplaneLog(), "TCASTraffic: setting target0/altitude_offset_ft in " + iniPath().string() +
+                                     " is not a finite number; using its default"),
+              static_cast<int>(named));
+    EXPECT_EQ(count(xplaneLog(), "[WARNING] TCASTraffic: " + std::to_string(kLines - named) + " more settings in " +
+                                     iniPath().string() + " were refused the same way; using their defaults"),
+              1)
+        << xplaneLog().substr(0, 4000);
+    EXPECT_EQ(count(xplaneLog(), "[WARNING]"), static_cast<int>(named) + 1);
+    expectValues({{"quorl/config/speed_kt", Floats({250.0f})}, {"quorl/config/altitude_offset_ft", Floats({0.0f})}});
 }
 
 TEST_F(SettingsStoreTest, AnUnwritableFolderWarnsThatTheFileCouldNotBeOpened)
@@ -381,8 +509,9 @@ TEST_F(SettingsStoreTest, NonFiniteSettingsAreSavedAndLoadedAsTheirDefaults)
 // costs more than a short line of log however often it is used.
 TEST_F(SettingsStoreTest, OverlongStringsInTheFileKeepTheirDefaultsAndTheLogStaysShort)
 {
-    writeIni("[general]\nnum_targets=1\ncsl_custom_path=" + std::string(5'000'000, 'p') + "\n\n[target0]\nicao_type=" +
-             std::string(5'000'000, 'T') + "\n");
+    // Within the size a settings file may have, each string just beyond what a dataref takes.
+    writeIni("[general]\nnum_targets=1\ncsl_custom_path=" + std::string(kMaxSettingStringBytes + 1, 'p') +
+             "\n\n[target0]\nicao_type=" + std::string(kMaxSettingStringBytes + 1, 'T') + "\n");
     engine();
     expectValues({{"quorl/intruder/1/icao_type", std::string("A320")},
                   {"quorl/config/csl_custom_path", std::string()}});
