@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "CslFixture.h"
 
@@ -74,6 +75,60 @@ TEST_F(CslCatalogueTest, FolderErrors)
     // A file is not a folder.
     WritePackage(dir.path() / "p", XsbText("P", {}), {});
     EXPECT_NE(catalogue.loadFolder(dir.path() / "p/xsb_aircraft.txt").error, "");
+}
+
+// A link to a folder is followed while it stays inside the searched folder; one that leads out
+// of it (to "/", to another library, in /proc to every process's working folder) is not.
+TEST_F(CslCatalogueTest, LinksToFoldersOutsideTheSearchedFolderAreNotFollowed)
+{
+    WritePackage(dir.path() / "elsewhere/pkg", XsbText("Elsewhere", {{"M", "C172"}}), {"C172.obj"});
+    WritePackage(dir.path() / "csl/real/pkg", XsbText("Inside", {{"M", "A320"}}), {"A320.obj"});
+    fs::create_directories(dir.path() / "csl/links");
+    fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "csl/links/absolute-out");
+    fs::create_directory_symlink("../../elsewhere", dir.path() / "csl/links/relative-out");
+    fs::create_directory_symlink("/", dir.path() / "csl/links/root");
+    fs::create_directory_symlink("../real", dir.path() / "csl/links/inside");
+    const auto result = catalogue.loadFolder(dir.path() / "csl");
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(names(), std::vector<std::string>{"Inside/M"}) << "found once, through the real folder or the link";
+
+    // The searched folder may itself be reached through a link: what lies inside it counts.
+    fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "picked");
+    EXPECT_EQ(catalogue.loadFolder(dir.path() / "picked").modelsAdded, 1);
+}
+
+// However large the folder picked, one search looks at a bounded number of entries: it keeps
+// what it found up to there and says where it stopped.
+TEST_F(CslCatalogueTest, ASearchStopsAfterItsEntriesAndSaysWhere)
+{
+    // Each folder costs one entry and one per entry in it: the top folder 1 + 3, a/ 1 + 20 files,
+    // then b/ and z/, packages of two files, 1 + 2 each; 31 in all, in that order.
+    fs::create_directories(dir.path() / "a");
+    for (int i = 0; i < 20; ++i) std::ofstream(dir.path() / "a" / ("texture" + std::to_string(i) + ".png")) << "x";
+    WritePackage(dir.path() / "b", XsbText("B", {{"M", "A320"}}), {"A320.obj"});
+    WritePackage(dir.path() / "z", XsbText("Z", {{"M", "C172"}}), {"C172.obj"});
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        std::vector<std::string> models;
+        bool stopped;
+    } cases[] = {{"within the limit", 31, {"B/M", "Z/M"}, false},
+                 {"past the limit after the first package", 27, {"B/M"}, true},
+                 {"past the limit before any package", 10, {}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XPMP2::CslCatalogue bounded(c.limit);
+        const auto result = bounded.loadFolder(dir.path());
+        std::vector<std::string> found;
+        for (const auto& m : bounded.models()) found.push_back(m.name);
+        EXPECT_EQ(found, c.models);
+        if (c.stopped) {
+            EXPECT_EQ(result.error, "search of " + dir.path().string() + " stopped after " + std::to_string(c.limit) +
+                                        " entries; pick the folder that holds the CSL packages");
+        } else {
+            EXPECT_EQ(result.error, "");
+        }
+    }
 }
 
 TEST_F(CslCatalogueTest, ModelWithMissingObjectIsSkippedOthersStay)

@@ -1,6 +1,8 @@
 // What loading a CSL library costs as it grows: a first scan of 2,000 and 20,000 models in ten
 // packages, liveries sharing their objects as published packages do, and a rescan that finds
-// nothing new. Times are wall clock; the counters say how many models each scan added.
+// nothing new. Then what the search costs in folders a user might pick instead of a CSL
+// library ("/", /proc, /usr), which the search's entry limit bounds. Times are wall clock;
+// the counters say how many models each scan added, and whether the search stopped.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -68,6 +70,26 @@ void RescanWithNothingNew(benchmark::State& state)
     }
     state.counters["models"] = added;
 }
+
+// One search of a system folder, as a rescan of a mistaken pick does it.
+void SearchOfAPickedFolder(benchmark::State& state, const char* folder)
+{
+    bool stopped = false;
+    int added = 0;
+    for (auto _ : state) {
+        XPMP2::CslCatalogue catalogue;
+        const XPMP2::CslLoadResult result = catalogue.loadFolder(folder);
+        stopped = result.error.find("stopped after") != std::string::npos;
+        added = result.modelsAdded;
+        benchmark::DoNotOptimize(added);
+    }
+    state.counters["models"] = added;
+    state.counters["stopped"] = stopped ? 1 : 0;
+}
+
+BENCHMARK_CAPTURE(SearchOfAPickedFolder, root, "/")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(SearchOfAPickedFolder, proc, "/proc")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(SearchOfAPickedFolder, usr, "/usr")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(FirstScan)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RescanWithNothingNew)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -25,29 +25,77 @@ bool IsRegularFile(const fs::path& path)
     return fs::is_regular_file(path, ec);
 }
 
-// Depth first, folders in name order, so the load order does not depend on the file system.
-void FindXsbFiles(const fs::path& folder, int levelsLeft, std::vector<fs::path>& found)
-{
-    if (IsRegularFile(folder / kXsbFileName))
-        found.push_back(folder / kXsbFileName);
-    if (levelsLeft == 0)
-        return;
-    std::vector<fs::path> children;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (IsDirectory(it->path()))
-            children.push_back(it->path());
-    std::sort(children.begin(), children.end());
-    for (const auto& child : children)
-        FindXsbFiles(child, levelsLeft - 1, found);
-}
-
 fs::path Canonical(const fs::path& path)
 {
     std::error_code ec;
     auto canonical = fs::weakly_canonical(path, ec);
     return ec ? path.lexically_normal() : canonical;
 }
+
+bool IsInside(const fs::path& path, const fs::path& folder)
+{
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// The search below one folder: depth first, folders in name order, so that the load order
+// does not depend on the file system. A link to a folder is followed only when it stays inside
+// the searched folder: one to "/" (or, in /proc, to every process's working folder) would take
+// the search anywhere.
+class XsbSearch {
+public:
+    XsbSearch(const fs::path& folder, std::size_t maxEntries) : root(Canonical(folder)), entriesLeft(maxEntries) {}
+
+    // Each folder counts as one entry, and each entry in it as one more.
+    void find(const fs::path& folder, int levelsLeft, std::vector<fs::path>& found)
+    {
+        if (!take())
+            return;
+        if (IsRegularFile(folder / kXsbFileName))
+            found.push_back(folder / kXsbFileName);
+        if (levelsLeft == 0)
+            return;
+        std::vector<fs::path> children;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!take())
+                break;
+            if (follows(*it))
+                children.push_back(it->path());
+        }
+        std::sort(children.begin(), children.end());
+        for (const auto& child : children)
+            find(child, levelsLeft - 1, found);
+    }
+
+    bool stoppedEarly() const { return stopped; }
+
+private:
+    bool take()
+    {
+        if (entriesLeft == 0)
+            stopped = true;
+        if (stopped)
+            return false;
+        --entriesLeft;
+        return true;
+    }
+
+    bool follows(const fs::directory_entry& entry) const
+    {
+        std::error_code ec;
+        if (!entry.is_directory(ec) || ec)
+            return false;
+        if (!entry.is_symlink(ec) || ec)
+            return true;
+        const fs::path target = fs::canonical(entry.path(), ec);
+        return !ec && IsInside(target, root);
+    }
+
+    fs::path root;  // canonical
+    std::size_t entriesLeft;
+    bool stopped = false;
+};
 
 struct FoundPackage {
     fs::path file;
@@ -65,9 +113,12 @@ CslLoadResult CslCatalogue::loadFolder(const fs::path& folder)
         return result;
     }
     std::vector<fs::path> files;
-    FindXsbFiles(folder, kSearchDepth, files);
+    XsbSearch search(folder, maxEntries);
+    search.find(folder, kSearchDepth, files);
+    const std::string stoppedText = "search of " + folder.string() + " stopped after " + std::to_string(maxEntries) +
+                                    " entries; pick the folder that holds the CSL packages";
     if (files.empty()) {
-        result.error = "No xsb_aircraft.txt found in " + folder.string();
+        result.error = search.stoppedEarly() ? stoppedText : "No xsb_aircraft.txt found in " + folder.string();
         return result;
     }
 
@@ -106,12 +157,15 @@ CslLoadResult CslCatalogue::loadFolder(const fs::path& folder)
         result.error = "Could not read any xsb_aircraft.txt in " + folder.string();
         return result;
     }
+    result.packagesRead = static_cast<int>(fresh.size());
     for (auto& package : fresh) {
         auto& notes = result.notes;
         notes.insert(notes.end(), package.parsed.notes.begin(), package.parsed.notes.end());
         for (auto& model : resolve(package.file.string(), package.parsed, notes))
             result.modelsAdded += addModel(std::move(model), notes) ? 1 : 0;
     }
+    if (search.stoppedEarly())
+        result.error = stoppedText;
     return result;
 }
 

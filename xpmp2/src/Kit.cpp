@@ -136,6 +136,9 @@ std::string Kit::loadCslPackage(const char* folder)
         log(note);
     if (!result.error.empty())
         return result.error;
+    // A rescan that finds nothing new says nothing: another plug-in may ask for one every frame.
+    if (result.packagesRead == 0)
+        return "";
     log("loaded " + std::to_string(result.modelsAdded) + " CSL model(s) from " + path + ", " +
         std::to_string(catalogue.models().size()) + " installed");
     return "";
