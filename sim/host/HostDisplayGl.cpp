@@ -5,6 +5,8 @@
 #include "render/GlContext.h"
 #include "xplm/Simulator.h"
 
+#include <GL/gl.h>
+
 #include <stdexcept>
 
 namespace xpsim {
@@ -25,7 +27,10 @@ public:
     }
     void draw() override {
         desktop_.afterCallbacks();
-        sim_.windows().drawWindows();
+        // Nothing is ever shown, so nothing else ends a frame that drew windows: without this,
+        // llvmpipe queues frame after frame and the process grows by megabytes a second while
+        // a window is open. A frame that only cleared the desktop has nothing to wait for.
+        if (sim_.windows().drawWindows() > 0) glFinish();
         session_.afterDraw();
     }
 

@@ -67,8 +67,9 @@ public:
     WindowManager& operator=(const WindowManager&) = delete;
 
     // Once a frame, after the flight loops: every visible window's draw callback, with
-    // the viewport set to the surface's full size. Nothing without a draw target.
-    void drawWindows();
+    // the viewport set to the surface's full size. Nothing without a draw target. Returns
+    // how many draw callbacks ran.
+    int drawWindows();
     void setDrawTarget(DrawTarget* target);
     // Forgets the plug-in's windows, draw callbacks and key sniffers; returns how many.
     int removeOwnedBy(PluginId owner);

@@ -17,14 +17,16 @@ void Fill(const Box& pixels, Rgb colour) {
 
 }  // namespace
 
-void WindowManager::Impl::draw() {
-    if (target == nullptr) return;
+int WindowManager::Impl::draw() {
+    if (target == nullptr) return 0;
+    int drawn = 0;
     // Draw callbacks may create, raise or destroy windows.
     drawScratch.assign(zOrder.begin(), zOrder.end());
     const auto drawable = [this](const SimWindow* w) {
         return !w->dead && w->visible && plugins.isEnabled(w->owner) && w->params.drawWindowFunc != nullptr;
     };
-    const auto callDraw = [this](SimWindow& w, int width, int height) {
+    const auto callDraw = [this, &drawn](SimWindow& w, int width, int height) {
+        ++drawn;
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, width, height);
         PluginScope scope(plugins, w.owner);
@@ -57,6 +59,7 @@ void WindowManager::Impl::draw() {
     }
     glDisable(GL_SCISSOR_TEST);
     target->endFrame();
+    return drawn;
 }
 
 }  // namespace xpsim

@@ -111,7 +111,7 @@ struct WindowManager::Impl {
     void dropGrabsOf(const SimWindow& window);
 
     // Drawing (WindowsDraw.cpp).
-    void draw();
+    int draw();
 
     PluginRegistry& plugins;
     Display display;

@@ -180,7 +180,7 @@ WindowManager::WindowManager(PluginRegistry& plugins) : impl_(std::make_unique<I
 
 WindowManager::~WindowManager() = default;
 
-void WindowManager::drawWindows() { impl_->draw(); }
+int WindowManager::drawWindows() { return impl_->draw(); }
 
 void WindowManager::setDrawTarget(DrawTarget* target) { impl_->target = target; }
 
