@@ -65,7 +65,7 @@ void TCASTraffic::initXPMP2(const std::string& resourceFolder)
     }
     pluginsFolder = NormalFolder(resourceFolder + "/../..");
     ownFolder = NormalFolder(resourceFolder + "/..");
-    scanCslFolders();
+    scanCslFolders(false);
     if (XPMPGetNumberOfInstalledModels() < 1) {
         spdlog::warn("TCASTraffic: no CSL models found -- install some into {} to see intruders rendered",
                      ClipForLog(cslPath));
@@ -94,8 +94,12 @@ std::vector<std::string> TCASTraffic::cslSearchFolders() const
     return folders;
 }
 
-void TCASTraffic::scanCslFolders()
+void TCASTraffic::scanCslFolders(bool onRequest)
 {
+    const auto log = [&](spdlog::level::level_enum level, std::string text) {
+        if (onRequest) requestLog.write(RequestLog::Topic::Rescan, -1, level, std::move(text));
+        else spdlog::default_logger_raw()->log(level, spdlog::string_view_t(text.data(), text.size()));
+    };
     scannedCustomCslFolder = cslCustomPathRef ? NormalFolder(cslCustomPathRef->get()) : std::string();
     const std::vector<std::string> folders = cslSearchFolders();
     const std::string systemFolder = SystemFolder();
@@ -106,9 +110,10 @@ void TCASTraffic::scanCslFolders()
 
         const std::string error = KitText(XPMPLoadCSLPackage(KitRelativePath(folder, systemFolder).c_str()));
         if (!error.empty()) {
-            spdlog::warn("TCASTraffic: CSL folder {} reported: {}", ClipForLog(folder), ClipForLog(error));
+            log(spdlog::level::warn,
+                fmt::format("TCASTraffic: CSL folder {} reported: {}", ClipForLog(folder), ClipForLog(error)));
         } else {
-            spdlog::info("TCASTraffic: scanned CSL folder {}", ClipForLog(folder));
+            log(spdlog::level::info, fmt::format("TCASTraffic: scanned CSL folder {}", ClipForLog(folder)));
         }
     }
     if (folders.empty()) {
@@ -121,7 +126,8 @@ void TCASTraffic::scanCslFolders()
 void TCASTraffic::rescanCsl()
 {
     const int before = XPMPGetNumberOfInstalledModels();
-    scanCslFolders();
+    scanCslFolders(true);
     const int after = XPMPGetNumberOfInstalledModels();
-    spdlog::info("TCASTraffic: CSL rescan complete -- {} model(s) installed ({} new)", after, after - before);
+    requestLog.info(RequestLog::Topic::Rescan, -1, "TCASTraffic: CSL rescan complete -- {} model(s) installed ({} new)",
+                    after, after - before);
 }

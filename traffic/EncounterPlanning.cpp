@@ -16,6 +16,8 @@
 
 namespace {
 
+using Topic = RequestLog::Topic;
+
 float ElementOf(const std::optional<PublishedDataRef<std::vector<float>>>& ref, int slot)
 {
     return ref ? ref->getAt(slot) : 0.0f;
@@ -79,12 +81,13 @@ bool TCASTraffic::spawnTarget(int slot, const std::string& reason, const TargetC
         return false;
     }
 
-    spdlog::info("TCASTraffic: target {} spawn ({}) dist={:.1f}nm brg={:.0f}deg spd={:.0f}kt t_meet={:.0f}s "
-                 "extra_dwell={:.0f}s own_gs={:.0f}kt",
-                 number, reason, config.distanceNm, config.bearingDeg, config.speedKt, plan.meetTimeSec, dwell,
-                 std::max(5.0, double(ownGroundSpeedMps)) / kMpsPerKnot);
-    spdlog::info("TCASTraffic: target {} ICAOvalid={} type='{}' airline='{}'", number,
-                 XPMPIsICAOValid(config.icaoType.c_str()), ClipForLog(config.icaoType), ClipForLog(config.airline));
+    requestLog.info(Topic::Spawn, slot,
+                    "TCASTraffic: target {} spawn ({}) dist={:.1f}nm brg={:.0f}deg spd={:.0f}kt t_meet={:.0f}s "
+                    "extra_dwell={:.0f}s own_gs={:.0f}kt",
+                    number, reason, config.distanceNm, config.bearingDeg, config.speedKt, plan.meetTimeSec, dwell,
+                    std::max(5.0, double(ownGroundSpeedMps)) / kMpsPerKnot);
+    requestLog.info(Topic::Spawn, slot, "TCASTraffic: target {} ICAOvalid={} type='{}' airline='{}'", number,
+                    XPMPIsICAOValid(config.icaoType.c_str()), ClipForLog(config.icaoType), ClipForLog(config.airline));
 
     TargetState& state = targetStates[slot].emplace();
     state.latitudeDeg = plan.position.latitudeDeg;

@@ -13,6 +13,8 @@
 
 namespace {
 
+using Topic = RequestLog::Topic;
+
 constexpr float kSafetyFloorKt = 150.0f;
 constexpr float kSafetyFloorAglFt = 200.0f;
 // A re-triggered wing rock starts at once: the rock begins this long after the hold began.
@@ -60,10 +62,11 @@ void TCASTraffic::spawnFighter(const std::string& reason, const FighterConfig& c
     fighterAircraft.reset();
     fighterAircraft = CreateFighterAircraft(config.icaoType, config.airline, modeSId);
 
-    spdlog::info("TCASTraffic: fighter spawn ({}) spawnDistNm={:.1f} posDirDeg={:.0f} posDistFt={:.0f} "
-                 "altOffFt={:.0f} type='{}' airline='{}'",
-                 reason, spawnDistanceM / kMetresPerNm, config.positionDirDeg, config.positionDistanceFt,
-                 config.altitudeOffsetFt, config.icaoType, config.airline);
+    requestLog.info(Topic::FighterSpawn, -1,
+                    "TCASTraffic: fighter spawn ({}) spawnDistNm={:.1f} posDirDeg={:.0f} posDistFt={:.0f} "
+                    "altOffFt={:.0f} type='{}' airline='{}'",
+                    reason, spawnDistanceM / kMetresPerNm, config.positionDirDeg, config.positionDistanceFt,
+                    config.altitudeOffsetFt, config.icaoType, config.airline);
 }
 
 // Switches the fighter off when the own aircraft is too slow or too low to fly formation with.
@@ -72,9 +75,10 @@ bool TCASTraffic::enforceFighterSafetyFloor()
     if (fighterIgnoreGroundGateRef && fighterIgnoreGroundGateRef->get() != 0) return false;
     const float ownKt = static_cast<float>(ownGroundSpeedMps / kMpsPerKnot);
     if (!(ownKt < kSafetyFloorKt || ownAglFt < kSafetyFloorAglFt)) return false;
-    spdlog::info("TCASTraffic: fighter disabled -- below {:.0f}kt/{:.0f}ft AGL safety threshold "
-                 "(actual {:.0f}kt/{:.0f}ft)",
-                 kSafetyFloorKt, kSafetyFloorAglFt, ownKt, ownAglFt);
+    requestLog.info(Topic::FighterFloor, -1,
+                    "TCASTraffic: fighter disabled -- below {:.0f}kt/{:.0f}ft AGL safety threshold "
+                    "(actual {:.0f}kt/{:.0f}ft)",
+                    kSafetyFloorKt, kSafetyFloorAglFt, ownKt, ownAglFt);
     if (settings.fighterEnabled) settings.fighterEnabled->set(0);
     return true;
 }
@@ -105,7 +109,7 @@ void TCASTraffic::updateFighter(float frameStep)
     }
     if (rock && fighter.phase == kFighterHold) {
         fighter.phaseStartSec = simTimeSec - kWingRockDelaySec;
-        spdlog::info("TCASTraffic: fighter wing-rock re-triggered");
+        requestLog.info(Topic::FighterWingRock, -1, "TCASTraffic: fighter wing-rock re-triggered");
     }
     const bool approachingOrHolding = fighter.phase == kFighterApproach || fighter.phase == kFighterHold;
     if (approachingOrHolding && !(config == fighter.config)) {
@@ -126,13 +130,13 @@ void TCASTraffic::updateFighter(float frameStep)
         }
         fighter.phase = kFighterAdvance;
         fighter.phaseStartSec = simTimeSec;
-        spdlog::info("TCASTraffic: fighter deactivate requested -- departing");
+        requestLog.info(Topic::FighterDeparture, -1, "TCASTraffic: fighter deactivate requested -- departing");
     }
 
     const FighterOwnAircraft own{ownLatitudeDeg, ownLongitudeDeg, ownAltitudeM, ownTrackDeg(), ownGroundSpeedMps};
     const FighterStepResult step = StepFighter(fighter, own, simTimeSec, frameStep);
-    if (step.arrived) spdlog::info("TCASTraffic: fighter arrived at hold position");
-    if (step.breakingAway) spdlog::info("TCASTraffic: fighter breaking away");
+    if (step.arrived) requestLog.info(Topic::FighterArrival, -1, "TCASTraffic: fighter arrived at hold position");
+    if (step.breakingAway) requestLog.info(Topic::FighterBreakAway, -1, "TCASTraffic: fighter breaking away");
     if (step.finished) {
         clearFighter();
         return;

@@ -18,6 +18,8 @@
 
 namespace {
 
+using Topic = RequestLog::Topic;
+
 constexpr double kUnreachableMissM = 1852.0;
 constexpr double kDiscardAfterSec = 20.0;
 constexpr double kRespawnDelaySec = 5.0;
@@ -28,19 +30,23 @@ constexpr double kLevelBeforeRaSec = 2.0;
 // long, rather than keeping whatever vertical speed it last had.
 constexpr double kOffsetReachWithoutMeetingSec = 10.0;
 
-void LogStretch(int number, const StretchOutcome& stretch, double extendSec, const TcasSensitivityRow& row,
-                double speedMps)
+void LogStretch(RequestLog& requests, int number, const StretchOutcome& stretch, double extendSec,
+                const TcasSensitivityRow& row, double speedMps)
 {
+    const int slot = number - 1;
     if (stretch.entered) {
-        spdlog::info("TCASTraffic: target {} entering TA band, stretching TA-to-RA to {:.0f}s (native {:.0f}s)",
+        requests.info(Topic::TaBand, slot,
+                     "TCASTraffic: target {} entering TA band, stretching TA-to-RA to {:.0f}s (native {:.0f}s)",
                      number, extendSec, row.nativeTaToRaSec());
     }
     if (stretch.completed) {
-        spdlog::info("TCASTraffic: target {} TA-to-RA ramp complete, freezing at {:.0f}kt", number,
+        requests.info(Topic::StretchDone, slot,
+                     "TCASTraffic: target {} TA-to-RA ramp complete, freezing at {:.0f}kt", number,
                      speedMps / kMpsPerKnot);
     }
     if (stretch.abandoned) {
-        spdlog::info("TCASTraffic: target {} TA-to-RA ramp can't achieve {:.0f}kt at this geometry (coeffS={:.3f}) "
+        requests.info(Topic::StretchAbandoned, slot,
+                     "TCASTraffic: target {} TA-to-RA ramp can't achieve {:.0f}kt at this geometry (coeffS={:.3f}) "
                      "-- abandoning extension, reverting to normal correction",
                      number, stretch.abandonSpeedMps / kMpsPerKnot, stretch.coeffS);
     }
@@ -67,10 +73,11 @@ void TCASTraffic::updateTarget(int slot, int activeSlots, float frameStep)
         if (repositionTaken) {
             if (!spawnTarget(slot, "reposition requested", config)) return;
         } else if (!(config == flown)) {
-            spdlog::info("TCASTraffic: target {} config changed: dist {:.2f}->{:.2f} brg {:.1f}->{:.1f} "
-                         "alt_off {:.1f}->{:.1f} spd {:.1f}->{:.1f}",
-                         slot + 1, flown.distanceNm, config.distanceNm, flown.bearingDeg, config.bearingDeg,
-                         flown.altitudeOffsetFt, config.altitudeOffsetFt, flown.speedKt, config.speedKt);
+            requestLog.info(Topic::Spawn, slot,
+                            "TCASTraffic: target {} config changed: dist {:.2f}->{:.2f} brg {:.1f}->{:.1f} "
+                            "alt_off {:.1f}->{:.1f} spd {:.1f}->{:.1f}",
+                            slot + 1, flown.distanceNm, config.distanceNm, flown.bearingDeg, config.bearingDeg,
+                            flown.altitudeOffsetFt, config.altitudeOffsetFt, flown.speedKt, config.speedKt);
             if (!spawnTarget(slot, "config changed", config)) return;
         }
     } else {
@@ -221,7 +228,7 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
     stretchIn.setMissM = std::max(0.0, lateralM);
     stretchIn.setVerticalFt = st.config.altitudeOffsetFt;
     const StretchOutcome stretch = StretchTaToRa(st, row, stretchIn);
-    LogStretch(number, stretch, extendSec, row, st.speedMps);
+    LogStretch(requestLog, number, stretch, extendSec, row, st.speedMps);
     if (stretch.rampActive) status.unreachableCountdownSec[slot] = -1.0f;
 
     const double plannedRemaining = st.meetTimeSec - st.extensionDwellSec - elapsed;
@@ -236,10 +243,11 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
             } else {
                 if (!st.unreachableSince) {
                     st.unreachableSince = now;
-                    spdlog::info("TCASTraffic: target {} can no longer reach the updated meeting point (would miss by "
-                                 "{:.2f}nm) -- keeping for {:.0f}s before discarding",
-                                 number, std::isinf(intercept.missM) ? -1.0 : intercept.missM / kMetresPerNm,
-                                 kDiscardAfterSec);
+                    requestLog.info(Topic::Unreachable, slot,
+                                    "TCASTraffic: target {} can no longer reach the updated meeting point "
+                                    "(would miss by {:.2f}nm) -- keeping for {:.0f}s before discarding",
+                                    number, std::isinf(intercept.missM) ? -1.0 : intercept.missM / kMetresPerNm,
+                                    kDiscardAfterSec);
                 }
                 const double waited = now - *st.unreachableSince;
                 status.unreachableCountdownSec[slot] = static_cast<float>(std::max(0.0, kDiscardAfterSec - waited));
@@ -250,7 +258,8 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
             }
         } else {
             if (st.unreachableSince) {
-                spdlog::info("TCASTraffic: target {} reachable again, cancelling discard countdown", number);
+                requestLog.info(Topic::Reachable, slot,
+                                "TCASTraffic: target {} reachable again, cancelling discard countdown", number);
                 st.unreachableSince.reset();
             }
             st.wasReachable = true;
@@ -268,8 +277,9 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
     const bool taOnly = settings.taOnly && settings.taOnly->getAt(slot) != 0;
     if (StartTaOnlyFlyAway(st, row, {taOnly, tcpaPrev, ownAltitudeM, raRateFpm})) {
         status.taOnlyFleeing[slot] = st.fleeSense > 0 ? 1 : 2;
-        spdlog::info("TCASTraffic: target {} TA-only: TA due ({:.0f}s), flying away at {:.0f}fpm", number,
-                     row.taTimeSec, std::fabs(FlyAwayVerticalSpeedMps(st, raRateFpm)) * kFpmPerMps);
+        requestLog.info(Topic::TaOnly, slot,
+                        "TCASTraffic: target {} TA-only: TA due ({:.0f}s), flying away at {:.0f}fpm", number,
+                        row.taTimeSec, std::fabs(FlyAwayVerticalSpeedMps(st, raRateFpm)) * kFpmPerMps);
     }
     const bool reacts = settings.raReactionEnabled && settings.raReactionEnabled->getAt(slot) == 1;
     double verticalSpeed = 0.0;
@@ -297,9 +307,10 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
     if (!PositionInRange(st.latitudeDeg, st.longitudeDeg, st.altitudeM) || !SpeedInRange(st.speedMps) ||
         !std::isfinite(st.meetTimeSec) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
         if (holdSlot(slot, kNoStep)) {
-            spdlog::warn("TCASTraffic: target {} flew out of the range the engine can fly (position, altitude or "
-                         "speed not finite or out of range) -- removed, trying again in {:.0f}s",
-                         number, kRespawnDelaySec);
+            requestLog.warn(Topic::OutOfRange, slot,
+                            "TCASTraffic: target {} flew out of the range the engine can fly (position, altitude or "
+                            "speed not finite or out of range) -- removed, trying again in {:.0f}s",
+                            number, kRespawnDelaySec);
         }
         clearTarget(slot);
         respawnAfter[slot] = now + kRespawnDelaySec;
@@ -333,7 +344,7 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
         status.raSense[slot] = st.raSense > 0 ? 1 : 2;
         break;
     case RaChange::Cleared:
-        spdlog::info("TCASTraffic: target {} RA cleared (clear of conflict)", number);
+        requestLog.info(Topic::RaCleared, slot, "TCASTraffic: target {} RA cleared (clear of conflict)", number);
         status.raActive[slot] = 0;
         status.raSense[slot] = 0;
         break;
@@ -357,8 +368,9 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
 void TCASTraffic::discardTarget(int slot)
 {
     const int autoRegenerate = settings.autoRegenerate ? settings.autoRegenerate->get() : 0;
-    spdlog::info("TCASTraffic: target {} discarded after {:.0f}s unreachable; auto_regenerate={}", slot + 1,
-                 kDiscardAfterSec, autoRegenerate);
+    requestLog.info(Topic::Discarded, slot,
+                    "TCASTraffic: target {} discarded after {:.0f}s unreachable; auto_regenerate={}", slot + 1,
+                    kDiscardAfterSec, autoRegenerate);
     clearTarget(slot);
     respawnAfter[slot] = simTimeSec + kRespawnDelaySec;
     if (autoRegenerate != 1) setArrayElement(settings.enabled, slot, 0);
@@ -367,13 +379,16 @@ void TCASTraffic::discardTarget(int slot)
 void TCASTraffic::endEncounter(int slot, double pastMeetingSec)
 {
     if (settings.autoRegenerate && settings.autoRegenerate->get() == 1) {
-        spdlog::info("TCASTraffic: target {} {:.0f}s past CPA, clearing for auto-regenerate", slot + 1, pastMeetingSec);
+        requestLog.info(Topic::PastMeeting, slot,
+                        "TCASTraffic: target {} {:.0f}s past CPA, clearing for auto-regenerate", slot + 1,
+                        pastMeetingSec);
         clearTarget(slot);
         respawnAfter[slot] = simTimeSec + kRespawnDelaySec;
         return;
     }
-    spdlog::info("TCASTraffic: target {} {:.0f}s past CPA, auto_regenerate off -- deactivating", slot + 1,
-                 pastMeetingSec);
+    requestLog.info(Topic::PastMeeting, slot,
+                    "TCASTraffic: target {} {:.0f}s past CPA, auto_regenerate off -- deactivating", slot + 1,
+                    pastMeetingSec);
     clearTarget(slot);
     setArrayElement(settings.enabled, slot, 0);
 }

@@ -90,6 +90,7 @@ void TCASTraffic::update()
     if (!simTimeRef) return;
 
     readOwnAircraft();
+    requestLog.beginFrame(simTimeSec);
     const float frameStep = advanceFrameClock();
     updateOwnAltitude(frameStep);
 
@@ -189,6 +190,7 @@ void TCASTraffic::shutdown()
     removeAllTraffic();
     XPMPMultiplayerCleanup();
     unregisterCommands();
+    requestLog.flush();
 }
 
 void TCASTraffic::removeAllTraffic()

@@ -14,6 +14,7 @@
 #include "dataref/PublishedDataRef.h"
 #include "dataref/ReadOnlyDataRef.h"
 #include "ModeSIds.h"
+#include "RequestLog.h"
 #include "TCASIntruderAircraft.h"
 #include "TrafficRecords.h"
 
@@ -202,7 +203,8 @@ private:
 
     // CSL folders.
     std::vector<std::string> cslSearchFolders() const;
-    void scanCslFolders();
+    // A rescan on request logs through the request log; the scan at start-up logs directly.
+    void scanCslFolders(bool onRequest);
     void rescanCsl();
 
     // Slots and the fighter.
@@ -294,6 +296,8 @@ private:
     bool loadingConfig = false;
     // The settings file exists but could not be read at start-up: it is never saved over.
     bool configFileUnreadable = false;
+    // What requests from outside cause, summarised when they repeat.
+    RequestLog requestLog;
     // The own aircraft in the current frame.
     double ownLocalX = 0.0;
     double ownLocalY = 0.0;

@@ -12,6 +12,8 @@
 
 namespace {
 
+using Topic = RequestLog::Topic;
+
 // Retry while a known plug-in holds the aircraft, and after a refusal nobody explains.
 constexpr double kRetryKnownHolderSec = 1.0;
 constexpr double kRetryUnknownHolderSec = 10.0;
@@ -48,7 +50,7 @@ void TCASTraffic::noteTcasBlocked(const std::string& name)
     tcasBlockedBy = name;
     if (name != lastLoggedBlocker) {
         lastLoggedBlocker = name;
-        spdlog::info("TCASTraffic: waiting for plugin {} to release TCAS", name);
+        requestLog.info(Topic::TcasWaiting, -1, "TCASTraffic: waiting for plugin {} to release TCAS", name);
     }
 }
 
@@ -84,7 +86,7 @@ void TCASTraffic::acquireTcasControl()
     tcasWaiting = false;
     tcasBlockedBy.clear();
     lastLoggedBlocker.clear();
-    spdlog::info("TCASTraffic: acquired TCAS target control via XPMP2");
+    requestLog.info(Topic::TcasAcquired, -1, "TCASTraffic: acquired TCAS target control via XPMP2");
 }
 
 void TCASTraffic::releaseTcasControl()
@@ -92,7 +94,7 @@ void TCASTraffic::releaseTcasControl()
     if (!tcasHolding) return;
     XPMPMultiplayerDisable();
     tcasHolding = false;
-    spdlog::info("TCASTraffic: released TCAS target control");
+    requestLog.info(Topic::TcasReleased, -1, "TCASTraffic: released TCAS target control");
 }
 
 void TCASTraffic::yieldTcasControl(XPLMPluginID askingPlugin)
@@ -102,12 +104,13 @@ void TCASTraffic::yieldTcasControl(XPLMPluginID askingPlugin)
     tcasRetryNow = false;
     tcasNextRetry = XPLMGetElapsedTime() + kRetryKnownHolderSec;
     const std::string name = askingPlugin == XPLM_NO_PLUGIN_ID ? std::string() : PluginName(askingPlugin);
-    spdlog::info("TCASTraffic: plugin {} asked for the TCAS planes; yielding", name.empty() ? "(unknown)" : name);
+    requestLog.info(Topic::TcasYielded, -1,
+                    "TCASTraffic: plugin {} asked for the TCAS planes; yielding", name.empty() ? "(unknown)" : name);
     noteTcasBlocked(name.empty() ? kUnknownPlugin : name);
 }
 
 void TCASTraffic::onTcasAvailable()
 {
     tcasRetryNow = true;
-    spdlog::info("TCASTraffic: TCAS control reported available, retrying");
+    requestLog.info(Topic::TcasAvailable, -1, "TCASTraffic: TCAS control reported available, retrying");
 }

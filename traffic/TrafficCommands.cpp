@@ -10,6 +10,8 @@
 
 namespace {
 
+using Topic = RequestLog::Topic;
+
 enum IntruderAction : int { kActivate = 0, kDeactivate = 1, kReposition = 2, kIntruderActionCount = 3 };
 enum FighterAction : int { kFighterActivate = 0, kFighterDeactivate, kFighterReposition, kFighterRockWings };
 
@@ -151,15 +153,17 @@ void TCASTraffic::onIntruderCommand(int slot, int action)
     case kActivate:
         if (settings.numTargets && slot >= settings.numTargets->get()) settings.numTargets->set(number);
         setArrayElement(settings.enabled, slot, 1);
-        spdlog::info("TCASTraffic: intruder {} activated via command", number);
+        requestLog.info(Topic::IntruderActivateCommand, slot, "TCASTraffic: intruder {} activated via command", number);
         break;
     case kDeactivate:
         setArrayElement(settings.enabled, slot, 0);
-        spdlog::info("TCASTraffic: intruder {} deactivated via command", number);
+        requestLog.info(Topic::IntruderDeactivateCommand, slot,
+                        "TCASTraffic: intruder {} deactivated via command", number);
         break;
     case kReposition:
         setArrayElement(settings.repositionRequested, slot, 1);
-        spdlog::info("TCASTraffic: intruder {} reposition requested via command", number);
+        requestLog.info(Topic::IntruderRepositionCommand, slot,
+                        "TCASTraffic: intruder {} reposition requested via command", number);
         break;
     default:
         break;
@@ -171,19 +175,19 @@ void TCASTraffic::onFighterCommand(int action)
     switch (action) {
     case kFighterActivate:
         if (settings.fighterEnabled) settings.fighterEnabled->set(1);
-        spdlog::info("TCASTraffic: fighter activated via command");
+        requestLog.info(Topic::FighterActivateCommand, -1, "TCASTraffic: fighter activated via command");
         break;
     case kFighterDeactivate:
         if (settings.fighterEnabled) settings.fighterEnabled->set(0);
-        spdlog::info("TCASTraffic: fighter deactivated via command");
+        requestLog.info(Topic::FighterDeactivateCommand, -1, "TCASTraffic: fighter deactivated via command");
         break;
     case kFighterReposition:
         if (settings.fighterRepositionRequested) settings.fighterRepositionRequested->set(1);
-        spdlog::info("TCASTraffic: fighter reposition requested via command");
+        requestLog.info(Topic::FighterRepositionCommand, -1, "TCASTraffic: fighter reposition requested via command");
         break;
     case kFighterRockWings:
         if (settings.fighterRockWingsRequested) settings.fighterRockWingsRequested->set(1);
-        spdlog::info("TCASTraffic: fighter wing-rock requested via command");
+        requestLog.info(Topic::FighterRockWingsCommand, -1, "TCASTraffic: fighter wing-rock requested via command");
         break;
     default:
         break;
@@ -193,5 +197,5 @@ void TCASTraffic::onFighterCommand(int action)
 void TCASTraffic::requestCslRescan()
 {
     if (cslRescanRequestedRef) cslRescanRequestedRef->set(1);
-    spdlog::info("TCASTraffic: CSL rescan requested via command");
+    requestLog.info(Topic::RescanCommand, -1, "TCASTraffic: CSL rescan requested via command");
 }

@@ -1,12 +1,14 @@
 // The real Selvara.xpl in xpsim, as a long session treats it: reloaded hundreds of times with
 // full traffic, and flown beside a neighbour plug-in that writes hostile values to every one of
-// our datarefs every frame. Run in the sanitizer leg too, where any leak fails xpsim's exit.
+// our datarefs and runs every one of our commands every frame, with the window hidden and
+// open. Run in the sanitizer leg too, where any leak fails xpsim's exit.
 #include "DataRefTable.h"
 #include "SettingsFile.h"
 #include "support/PluginInstall.h"
 #include "support/TempXPlaneRoot.h"
 #include "support/TextFiles.h"
 #include "support/XpsimRun.h"
+#include "render/PngFile.h"
 
 #include <gtest/gtest.h>
 
@@ -108,19 +110,50 @@ TEST_F(ReliabilityEndToEndTest, TwoHundredReloadsWithFullTrafficLeaveNothingBehi
 }
 
 // Every value the neighbour writes is met where it enters: nothing crashes, no value that is
-// not a number reaches a TCAS target or a drawn aircraft, memory stays flat, and the settings
-// file afterwards is a file the reader takes whole and that writes back the same.
-TEST_F(ReliabilityEndToEndTest, AHostileNeighbourWritingEveryShapeEveryFrameBreaksNothing)
+// not a number reaches a TCAS target or a drawn aircraft, memory stays flat (also while the
+// window is open and drawn every frame), the log grows a few kilobytes a minute, and the
+// settings file afterwards is a file the reader takes whole and that writes back the same.
+class HostileNeighbour : public ReliabilityEndToEndTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostileNeighbour, WritingEveryShapeAndRunningEveryCommandEveryFrameBreaksNothing)
 {
+    const bool windowOpen = GetParam();
     {
         std::ofstream names(root_.path() / "hostile-datarefs.txt");
         for (const PublishedRow& row : PublishedRows()) names << row.name << "\n";
+        std::ofstream commands(root_.path() / "hostile-commands.txt");
+        for (int n = 1; n <= kSlots; ++n) {
+            for (const char* verb : {"activate", "deactivate", "reposition"}) {
+                commands << "quorl/intruder/" << n << "/" << verb << "\n";
+            }
+        }
+        for (const char* name : {"quorl/fighter/activate", "quorl/fighter/deactivate", "quorl/fighter/reposition",
+                                 "quorl/fighter/rock_wings", "quorl/rescan_csl"}) {
+            commands << name << "\n";
+        }
+        std::ofstream(root_.path() / "hostile-watched.txt") << (pluginFolder_ / "Selvara.log").string() << "\n";
     }
     const std::filesystem::path trace = root_.path() / "trace.jsonl";
+    const std::filesystem::path picture = root_.path() / "window.png";
     constexpr double kSeconds = 180.0;
-    run(EightIntruderSettings() + SwitchOnTraffic(0.6), kSeconds,
-        {"--plugin", HOSTILE_XPL, "--trace", trace.string()});
+    std::vector<std::string> extra{"--plugin", HOSTILE_XPL, "--trace", trace.string()};
+    if (windowOpen) extra.insert(extra.end(), {"--screenshot", picture.string() + "@20"});
+    run(EightIntruderSettings() + SwitchOnTraffic(0.6) + (windowOpen ? "0.7 command quorl/configuration/show\n" : ""),
+        kSeconds, extra);
 
+    if (windowOpen) {
+        // Open (before the memory is first measured, so that the screenshot costs nothing in
+        // it): much of the desktop is the window, not its background.
+        ASSERT_TRUE(std::filesystem::exists(picture));
+        const xpsim::Image shot = xpsim::ReadPng(picture);
+        ASSERT_FALSE(shot.empty());
+        const xpsim::Pixel background = shot.at(shot.width() - 1, shot.height() - 1);
+        long drawn = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) drawn += shot.at(x, y) == background ? 0 : 1;
+        }
+        EXPECT_GT(drawn, 100000L) << "pixels of the window";
+    }
     const std::vector<std::string> report = LinesContaining(xplaneLog(), "Hostile Neighbour: tried ");
     ASSERT_EQ(report.size(), 1u) << xplaneLog().substr(0, 2000);
     std::smatch m;
@@ -138,6 +171,15 @@ TEST_F(ReliabilityEndToEndTest, AHostileNeighbourWritingEveryShapeEveryFrameBrea
         EXPECT_LT(atEnd - at30, 64 * 1024) << "kB grown after 30 s";
     }
 
+    // Only a few events of each kind a minute are logged one by one; the rest are counted.
+    const std::vector<std::string> watched = LinesContaining(xplaneLog(), "Hostile Neighbour: watched file ");
+    ASSERT_EQ(watched.size(), 1u);
+    ASSERT_TRUE(std::regex_search(watched[0], m, std::regex(R"((\d+) bytes at 60 s, (\d+) bytes at 170 s)")))
+        << watched[0];
+    const double kbPerMinute = double(std::stol(m[2]) - std::stol(m[1])) / 1024.0 / (110.0 / 60.0);
+    RecordProperty("log_kb_per_minute", std::to_string(kbPerMinute));
+    EXPECT_LT(kbPerMinute, 20.0);
+
     // The trace writes a number that is not finite as null; none may stand in it.
     const std::string traced = ReadFile(trace);
     ASSERT_FALSE(traced.empty());
@@ -152,5 +194,10 @@ TEST_F(ReliabilityEndToEndTest, AHostileNeighbourWritingEveryShapeEveryFrameBrea
     EXPECT_TRUE(reader.rejected().empty());
     EXPECT_EQ(FormatSettings(reader.settings(), "\n").text, file);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, HostileNeighbour, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "Open" : "Hidden");
+                         });
 
 }  // namespace

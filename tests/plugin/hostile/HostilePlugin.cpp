@@ -4,8 +4,10 @@
 // numbers, huge and negative offsets and counts, null buffers, strings with NUL, CR and LF,
 // strings just over 64 KiB and of 100 kB. Two frames in three it puts back the values it found
 // after the writes (so that traffic keeps flying between them); the third leaves them for the
-// owner's next frame to meet. It logs the shapes it tried, and the process's resident memory
-// at 30 s and at the end.
+// owner's next frame to meet. Every frame it also runs each command named in
+// <X-Plane folder>/hostile-commands.txt, if there is one. It logs the shapes it tried, the
+// process's resident memory at 30 s and at the end, and the size of the file named in
+// <X-Plane folder>/hostile-watched.txt (the attacked plug-in's log) at 60 s and at 170 s.
 #include "XPLMDataAccess.h"
 #include "XPLMPlugin.h"
 #include "XPLMProcessing.h"
@@ -14,6 +16,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -79,11 +82,31 @@ struct Hostile {
     long rssAt30s = 0;
     float nextRssLog = 30.0f;
     XPLMDataRef timeRef = nullptr;
+    std::vector<XPLMCommandRef> commands;
+    std::string watched;
+    long watchedAt60s = -1;
+    long watchedAt170s = -1;
 };
 
 Hostile TheHostile;
 
 void Log(const std::string& text) { XPLMDebugString((std::string(kName) + ": " + text + "\n").c_str()); }
+
+long FileBytes(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<long>(size);
+}
+
+std::vector<std::string> ReadNames(const std::string& file)
+{
+    std::vector<std::string> names;
+    std::ifstream list(file);
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty()) names.push_back(line);
+    return names;
+}
 
 long ResidentKb()
 {
@@ -171,10 +194,17 @@ float OnFrame(float, float, int, void*)
         for (XPLMDataRef ref : refs) h.found.push_back(Take(ref));
     }
     for (XPLMDataRef ref : refs) Attack(h, ref, h.frame);
+    for (XPLMCommandRef command : h.commands) XPLMCommandOnce(command);
     if (h.frame % 3 != 2)
         for (const Snapshot& s : h.found) Restore(s);
     const float now = h.timeRef ? XPLMGetDataf(h.timeRef) : 0.0f;
     if (h.rssAt30s == 0 && now >= 30.0f) h.rssAt30s = ResidentKb();
+    if (h.watchedAt60s < 0 && now >= 60.0f) h.watchedAt60s = FileBytes(h.watched);
+    if (h.watchedAt170s < 0 && now >= 170.0f) {
+        h.watchedAt170s = FileBytes(h.watched);
+        Log("watched file " + std::to_string(h.watchedAt60s) + " bytes at 60 s, " + std::to_string(h.watchedAt170s) +
+            " bytes at 170 s");
+    }
     if (now >= h.nextRssLog) {
         Log("resident memory " + std::to_string(ResidentKb()) + " kB at " + std::to_string(int(now)) + " s");
         h.nextRssLog += 30.0f;
@@ -191,12 +221,16 @@ PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc)
     std::strcpy(outDesc, "Writes hostile values to another plug-in's datarefs (tests only).");
     char system[512] = {};
     XPLMGetSystemPath(system);
-    std::ifstream list(std::string(system) + "hostile-datarefs.txt");
-    for (std::string line; std::getline(list, line);)
-        if (!line.empty()) TheHostile.names.push_back(line);
+    TheHostile.names = ReadNames(std::string(system) + "hostile-datarefs.txt");
+    for (const std::string& name : ReadNames(std::string(system) + "hostile-commands.txt")) {
+        if (XPLMCommandRef command = XPLMFindCommand(name.c_str())) TheHostile.commands.push_back(command);
+    }
+    const std::vector<std::string> watched = ReadNames(std::string(system) + "hostile-watched.txt");
+    if (!watched.empty()) TheHostile.watched = watched.front();
     TheHostile.timeRef = XPLMFindDataRef("sim/time/total_running_time_sec");
     XPLMRegisterFlightLoopCallback(OnFrame, -1.0f, nullptr);
-    Log("attacking " + std::to_string(TheHostile.names.size()) + " datarefs");
+    Log("attacking " + std::to_string(TheHostile.names.size()) + " datarefs and " +
+        std::to_string(TheHostile.commands.size()) + " commands");
     return 1;
 }
 
