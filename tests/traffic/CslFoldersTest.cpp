@@ -335,4 +335,26 @@ TEST_F(CslFoldersTest, OnlyANewAdditionalFolderRescans)
     EXPECT_EQ(rescans(), 3u);
 }
 
+// A folder whose links lead back into it holds no end of entries: the rescan's search of it
+// stops at its limit with one warning naming the folder, and the models found stay.
+TEST_F(CslFoldersTest, AFolderWithoutEndStopsItsSearchWithOneWarning)
+{
+    InstallTestCsl(ownCsl());
+    startKit();
+    const int installed = XPMPGetNumberOfInstalledModels();
+    const fs::path loops = root_.path() / "loops";
+    fs::create_directories(loops);
+    for (int i = 0; i < 10; ++i) fs::create_directory_symlink(".", loops / ("again" + std::to_string(i)));
+    SetCustomPath(loops.string());
+    runFrames(2);
+    const std::vector<std::string> warnings = LinesContaining(xplaneLog(), "[WARNING] TCASTraffic: CSL folder ");
+    ASSERT_EQ(warnings.size(), 1u) << xplaneLog();
+    EXPECT_NE(warnings[0].find("TCASTraffic: CSL folder " + loops.string() + " reported: search of "), std::string::npos)
+        << warnings[0];
+    EXPECT_TRUE(warnings[0].ends_with(" stopped after 100000 entries; pick the folder that holds the CSL packages"))
+        << warnings[0];
+    EXPECT_EQ(XPMPGetNumberOfInstalledModels(), installed);
+    EXPECT_EQ(LinesContaining(xplaneLog(), "TCASTraffic: CSL rescan complete").size(), 1u);
+}
+
 }  // namespace
