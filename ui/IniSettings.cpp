@@ -9,6 +9,9 @@
 
 #include "imgui.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace XPlaneImGui {
 
 namespace {
@@ -23,10 +26,12 @@ std::string& StoredIniPath() {
 
 }  // namespace
 
-const std::string& IniPath() { return StoredIniPath(); }
-
 void LoadIniSettings(const std::string& pathOfThisStart) {
-    if (StoredIniPath().empty()) StoredIniPath() = pathOfThisStart;
+    // The layout stays where the process's first start kept it, unless that folder has gone
+    // (the plug-in was moved or removed since): then it is kept beside this start's library.
+    std::error_code error;
+    const std::filesystem::path kept(StoredIniPath());
+    if (kept.empty() || !std::filesystem::is_directory(kept.parent_path(), error)) StoredIniPath() = pathOfThisStart;
     const std::string& path = StoredIniPath();
     auto& state = State();
     state.iniSaveWarned = false;

@@ -111,10 +111,9 @@ void CollectDrawLists(const ImGuiWindow& window, ImVector<ImDrawList*>& lists);
 
 // ImGui's window layout, read and written by the layer rather than by ImGui, so that only a
 // regular file of sane size is read and a save replaces it whole. The file is the one the
-// first start of the process named (`path`, beside the library): load right after the context
-// is made; save when ImGui asks, and at shut-down.
+// first start of the process named while its folder exists, else this start's (`path`, beside
+// the library): load right after the context is made; save when ImGui asks, and at shut-down.
 void LoadIniSettings(const std::string& path);
-const std::string& IniPath();
 void SaveIniSettingsWhenWanted();
 void SaveIniSettings();
 

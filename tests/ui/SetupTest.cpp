@@ -108,7 +108,7 @@ TEST_F(SetupTest, FontsOfAStoppedLayerAreNotHandedOut) {
     EXPECT_EQ(XPlaneImGui::GetFont("OpenSansRegular-16"), nullptr);
 }
 
-TEST_F(SetupTest, SecondInitLogsItsPathButTheLayoutStaysWhereTheFirstKeptIt) {
+TEST_F(SetupTest, SecondInitLogsItsPathButTheLayoutStaysWhereTheFirstKeptItWhileThatFolderLasts) {
     startLayer();
     const fs::path first = libraryFolder() / "imgui.ini";
     stopLayer();
@@ -127,6 +127,16 @@ TEST_F(SetupTest, SecondInitLogsItsPathButTheLayoutStaysWhereTheFirstKeptIt) {
     EXPECT_EQ(logLines("[INFO] ImGui ini path: " + (moved.parent_path() / "imgui.ini").string()).size(), 1u);
     EXPECT_TRUE(fs::is_regular_file(first));
     EXPECT_FALSE(fs::exists(moved.parent_path() / "imgui.ini"));
+
+    // Once the first folder is gone, the layout is kept beside the library that runs.
+    fs::remove_all(first.parent_path());
+    {
+        xpsim::PluginScope scope(sim().plugins(), other);
+        XPlaneImGui::Init();
+        XPlaneImGui::Shutdown();
+    }
+    EXPECT_TRUE(fs::is_regular_file(moved.parent_path() / "imgui.ini"));
+    EXPECT_TRUE(logLines("[WARNING]").empty());
 }
 
 // The layout file is the layer's to read and write: a window comes back where the file puts
