@@ -38,6 +38,9 @@ run() {
   local seconds=$1 dir=$work/root.$1
   mkdir -p "$dir/Resources/plugins" "$dir/Output/preferences"
   cp -r "$root/Resources/plugins/Selvara" "$dir/Resources/plugins/"
+  # The installed plug-in is stripped; its debug link finds the symbols beside it.
+  local symbols=$build/plugin/lin_x64/Selvara.xpl.debug
+  [[ -f $symbols ]] && cp "$symbols" "$dir/Resources/plugins/Selvara/lin_x64/"
   # The software GL driver's own threads would run beside the loops being counted.
   LP_NUM_THREADS=0 valgrind --tool=callgrind --collect-atstart=no \
     --toggle-collect='xpsim::FlightLoopScheduler::dispatch*' --callgrind-out-file="$work/callgrind.$seconds" \
