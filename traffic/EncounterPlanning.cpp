@@ -93,6 +93,7 @@ bool TCASTraffic::spawnTarget(int slot, const std::string& reason, const TargetC
     state.latitudeDeg = plan.position.latitudeDeg;
     state.longitudeDeg = plan.position.longitudeDeg;
     state.trackDeg = plan.trackDeg;
+    state.trackDirection = DirectionOf(plan.trackDeg);
     state.speedMps = plan.speedMps;
     state.meetTimeSec = plan.meetTimeSec + dwell;
     state.extensionDwellSec = dwell;

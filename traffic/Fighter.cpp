@@ -95,12 +95,13 @@ void TCASTraffic::updateFighter(float frameStep)
     // Requests are consumed every frame, also when they cannot act.
     const bool reposition = TakeRequest(settings.fighterRepositionRequested);
     const bool rock = TakeRequest(settings.fighterRockWingsRequested);
-    const FighterConfig config = fighterConfig();
 
+    // The settings are read only when there is a fighter to compare them with or to spawn.
     if (!fighterState) {
-        if (enabled) spawnFighter("activated", config);
+        if (enabled) spawnFighter("activated", fighterConfig());
         return;
     }
+    const FighterConfig config = fighterConfig();
 
     FighterState& fighter = *fighterState;
     if (reposition) {

@@ -7,16 +7,22 @@
 
 GeoPoint DestinationPoint(double latitudeDeg, double longitudeDeg, double bearingDeg, double distanceM)
 {
+    const double theta = bearingDeg * kDegToRad;
+    return DestinationPoint(latitudeDeg, longitudeDeg, FlatVector{std::sin(theta), -std::cos(theta)}, distanceM);
+}
+
+GeoPoint DestinationPoint(double latitudeDeg, double longitudeDeg, FlatVector direction, double distanceM)
+{
     const double lat1 = latitudeDeg * kDegToRad;
     const double lon1 = longitudeDeg * kDegToRad;
-    const double theta = bearingDeg * kDegToRad;
+    const double sinTheta = direction.x;
+    const double cosTheta = -direction.z;
     const double delta = distanceM / kEarthRadiusM;
 
-    const double s = std::clamp(std::sin(lat1) * std::cos(delta) +
-                                    std::cos(lat1) * std::sin(delta) * std::cos(theta),
+    const double s = std::clamp(std::sin(lat1) * std::cos(delta) + std::cos(lat1) * std::sin(delta) * cosTheta,
                                 -1.0, 1.0);
     const double lat2 = std::asin(s);
-    const double dLon = std::atan2(std::sin(theta) * std::sin(delta) * std::cos(lat1),
+    const double dLon = std::atan2(sinTheta * std::sin(delta) * std::cos(lat1),
                                    std::cos(delta) - std::sin(lat1) * std::sin(lat2));
     return {lat2 * kRadToDeg, WrapLongitude((lon1 + dLon) * kRadToDeg)};
 }
@@ -39,8 +45,19 @@ GeoPoint ConstantTrackPoint(double latitudeDeg, double longitudeDeg, double bear
 LocalOffset LatLonToLocalOffset(double latitude1Deg, double longitude1Deg,
                                 double latitude2Deg, double longitude2Deg)
 {
-    return {std::cos(latitude2Deg * kDegToRad) * kMetresPerDegree * (longitude1Deg - longitude2Deg),
-            -kMetresPerDegree * (latitude1Deg - latitude2Deg)};
+    return FlatEarth(latitude2Deg, longitude2Deg).offsetOf(latitude1Deg, longitude1Deg);
+}
+
+FlatEarth::FlatEarth(double refLatitudeDeg, double refLongitudeDeg)
+    : refLatitudeDeg_(refLatitudeDeg),
+      refLongitudeDeg_(refLongitudeDeg),
+      metresPerDegreeEast_(std::cos(refLatitudeDeg * kDegToRad) * kMetresPerDegree)
+{
+}
+
+LocalOffset FlatEarth::offsetOf(double latitudeDeg, double longitudeDeg) const
+{
+    return {metresPerDegreeEast_ * (longitudeDeg - refLongitudeDeg_), -kMetresPerDegree * (latitudeDeg - refLatitudeDeg_)};
 }
 
 GeoPoint LocalOffsetToLatLon(double refLatitudeDeg, double refLongitudeDeg, double east, double south)
@@ -61,9 +78,13 @@ double BearingToLocalZ(double bearingDeg, double distance)
 
 namespace {
 
-// fmod into [0, 360). Adding 360 to a remainder like -1e-20 rounds to 360 itself.
+// fmod into [0, 360). Adding 360 to a remainder like -1e-20 rounds to 360 itself. Within one
+// turn above 0 the remainder is the value itself or the value less 360, both exact, as fmod's
+// is: the common cases skip the division's cost with the same result.
 double WrapPositive360(double degrees)
 {
+    if (degrees >= 0.0 && degrees < 360.0) return degrees;
+    if (degrees >= 360.0 && degrees < 720.0) return degrees - 360.0;
     double r = std::fmod(degrees, 360.0);
     if (r < 0.0) r += 360.0;
     return r < 360.0 ? r : 0.0;

@@ -54,6 +54,14 @@ void LogStretch(RequestLog& requests, int number, const StretchOutcome& stretch,
 
 }  // namespace
 
+void TCASTraffic::prepareSlotFrame(float frameStep)
+{
+    slotFrame.aroundOwn = FlatEarth(ownLatitudeDeg, ownLongitudeDeg);
+    slotFrame.ownTrackDeg = ownTrackDeg();
+    slotFrame.ownVelocity = DirectionOf(slotFrame.ownTrackDeg) * double(ownGroundSpeedMps);
+    slotFrame.speedLag = SpeedLag(frameStep);
+}
+
 void TCASTraffic::updateTarget(int slot, int activeSlots, float frameStep)
 {
     const bool active = modelsInstalled && settings.enabled && slot < activeSlots && settings.enabled->getAt(slot) == 1;
@@ -97,7 +105,8 @@ bool TCASTraffic::takeRepositionRequest(int slot)
 
 namespace {
 
-// The names of the settings that are not finite numbers, for the log.
+// The names of the settings that are not finite numbers, for the log; only built when one is
+// not, which each frame's check tells without them.
 std::string NonFiniteSettings(const TargetConfig& config, float extendSec, float raRateFpm)
 {
     const std::pair<const char*, float> values[] = {
@@ -129,11 +138,11 @@ std::string NonFiniteSettings(const TargetConfig& config, float extendSec, float
 bool TCASTraffic::settingsFlyable(int slot, const TargetConfig& config, float extendSec, float raRateFpm)
 {
     const int number = slot + 1;
-    if (const std::string nonFinite = NonFiniteSettings(config, extendSec, raRateFpm); !nonFinite.empty()) {
+    if (!(config.allFinite() && std::isfinite(extendSec) && std::isfinite(raRateFpm))) {
         if (holdSlot(slot, kNonFinite)) {
             spdlog::warn("TCASTraffic: target {} has settings that are not finite numbers ({}) -- not flying it "
                          "until they are",
-                         number, nonFinite);
+                         number, NonFiniteSettings(config, extendSec, raRateFpm));
         }
     } else if (!(double(config.distanceNm) * kMetresPerNm > kCollisionHorizontalM)) {
         if (holdSlot(slot, kInsideCollision)) {
@@ -191,18 +200,18 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
     // after, it would be shown a frame ahead of its steering: up to 20 ft off the set pass
     // at 30 frames a second.
     if (now > st.spawnTimeSec) {
-        const GeoPoint moved = DestinationPoint(st.latitudeDeg, st.longitudeDeg, st.trackDeg, st.speedMps * dt);
+        const GeoPoint moved = DestinationPoint(st.latitudeDeg, st.longitudeDeg, st.trackDirection, st.speedMps * dt);
         st.latitudeDeg = moved.latitudeDeg;
         st.longitudeDeg = moved.longitudeDeg;
     }
 
     // Frame quantities, in the flat frame around the own aircraft.
-    const LocalOffset offset = LatLonToLocalOffset(st.latitudeDeg, st.longitudeDeg, ownLatitudeDeg, ownLongitudeDeg);
+    const LocalOffset offset = slotFrame.aroundOwn.offsetOf(st.latitudeDeg, st.longitudeDeg);
     const FlatVector relative{offset.east, offset.south};
     const double range0 = Length(relative);
-    const double track = ownTrackDeg();
-    const FlatVector ownVelocity = DirectionOf(track) * double(ownGroundSpeedMps);
-    const FlatVector direction = DirectionOf(st.trackDeg);
+    const double track = slotFrame.ownTrackDeg;
+    const FlatVector ownVelocity = slotFrame.ownVelocity;
+    const FlatVector direction = st.trackDirection;
     // The aim point: the own aircraft, or the point abeam of it where the closest approach is
     // to be, across the present relative motion. Offsets are a few thousand feet at most, so
     // the flat frame places them as exactly as a great-circle step would.
@@ -265,7 +274,7 @@ void TCASTraffic::flyTarget(int slot, float frameStep, float extendSec, float ra
             st.wasReachable = true;
             status.unreachableCountdownSec[slot] = -1.0f;
             if (!st.rampFrozen) {
-                st.speedMps += (intercept.speedMps - st.speedMps) * SpeedLag(dt);
+                st.speedMps += (intercept.speedMps - st.speedMps) * slotFrame.speedLag;
                 // The meeting moves with the own aircraft's manoeuvres; the encounter ends 20 s
                 // after the meeting it actually flies to, not the one first planned.
                 st.meetTimeSec = elapsed + intercept.timeSec + st.extensionDwellSec;

@@ -113,6 +113,7 @@ void TCASTraffic::update()
     }
 
     if (tcasHolding && frameStep > 0.0f) {
+        prepareSlotFrame(frameStep);
         for (int slot = 0; slot < kSlotCount; ++slot) updateTarget(slot, activeSlots, frameStep);
         // The fighter is spawned, flown and removed there, so it runs whether or not one exists.
         updateFighter(frameStep);

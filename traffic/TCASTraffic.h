@@ -13,6 +13,7 @@
 #include "dataref/DataRef.h"
 #include "dataref/PublishedDataRef.h"
 #include "dataref/ReadOnlyDataRef.h"
+#include "Geodesy.h"
 #include "ModeSIds.h"
 #include "RequestLog.h"
 #include "TCASIntruderAircraft.h"
@@ -218,6 +219,7 @@ private:
     TargetConfig targetConfig(int slot) const;
     // False when the plan is no encounter (the slot is then held).
     bool spawnTarget(int slot, const std::string& reason, const TargetConfig& config);
+    void prepareSlotFrame(float frameStep);
     void updateTarget(int slot, int activeSlots, float frameStep);
     bool takeRepositionRequest(int slot);
     bool settingsFlyable(int slot, const TargetConfig& config, float extendSec, float raRateFpm);
@@ -318,4 +320,12 @@ private:
     bool hasPrevSimTime = false;
     // At least one CSL model is installed (checked each frame).
     bool modelsInstalled = false;
+    // What every intruder slot's step of this frame shares, worked out once before the slots.
+    struct SlotFrame {
+        FlatEarth aroundOwn;  // offsets from the own aircraft
+        double ownTrackDeg = 0.0;
+        FlatVector ownVelocity;  // m/s along the own track
+        double speedLag = 0.0;   // share of a commanded speed change made in this frame
+    };
+    SlotFrame slotFrame;
 };

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "FlatVector.h"
+
 // Settings of one intruder slot; a change of any of them respawns the intruder.
 struct TargetConfig {
     float distanceNm = 0.0f;
@@ -33,6 +35,7 @@ struct TargetState {
     double latitudeDeg = 0.0;
     double longitudeDeg = 0.0;
     double trackDeg = 0.0;
+    FlatVector trackDirection;  // unit vector of trackDeg, which never changes after spawn
     double speedMps = 0.0;
     double meetTimeSec = 0.0;  // planned time from spawn to the meeting, dwell included
     double spawnTimeSec = 0.0;

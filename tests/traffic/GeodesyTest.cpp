@@ -65,6 +65,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrapHeadingTest,
                                          WrapCase{-1e-20, 0.0}, WrapCase{1080.0 - 1e-9, 360.0 - 1e-9}),
                          WrapCaseName);
 
+// Headings and longitudes come here every frame, nearly always within a turn of the range:
+// there the wrap gives exactly what the floating-point remainder gives.
+TEST(WrapExactnessTest, WithinATurnTheWrapIsTheRemainderExactly)
+{
+    const auto remainder = [](double degrees) {
+        double r = std::fmod(degrees, 360.0);
+        if (r < 0.0) r += 360.0;
+        return r < 360.0 ? r : 0.0;
+    };
+    for (double base : {0.0, 360.0}) {
+        for (double step : {0.0, 1e-12, 0.1, 89.999999999, 179.25, 359.9999999999, std::nextafter(360.0, 0.0)}) {
+            const double degrees = base + step;
+            EXPECT_EQ(WrapHeading360(degrees), remainder(degrees)) << NumberText(degrees);
+            const double longitude = degrees - 540.0;
+            EXPECT_EQ(WrapLongitude(longitude), remainder(longitude + 540.0) - 180.0) << NumberText(longitude);
+        }
+    }
+    EXPECT_EQ(WrapHeading360(std::nextafter(720.0, 0.0)), remainder(std::nextafter(720.0, 0.0)));
+    EXPECT_EQ(WrapHeading360(720.0), 0.0);
+    EXPECT_EQ(WrapHeading360(std::nan("")), remainder(std::nan("")));
+}
+
 struct DestinationCase {
     const char* name;
     double latitude, longitude, bearing, arcDeg;
@@ -87,6 +109,12 @@ TEST_P(DestinationPointTest, ReachesExpectedPoint)
     EXPECT_NEAR(p.longitudeDeg, c.expectedLongitude, 1e-9);
     EXPECT_GE(p.longitudeDeg, -180.0);
     EXPECT_LT(p.longitudeDeg, 180.0);
+    // An intruder's fixed track given as its direction reaches the very same point.
+    const double theta = c.bearing * kDegToRad;
+    const GeoPoint along =
+        DestinationPoint(c.latitude, c.longitude, FlatVector{std::sin(theta), -std::cos(theta)}, c.arcDeg * kMetresPerDegree);
+    EXPECT_EQ(along.latitudeDeg, p.latitudeDeg);
+    EXPECT_EQ(along.longitudeDeg, p.longitudeDeg);
 }
 
 INSTANTIATE_TEST_SUITE_P(
