@@ -99,8 +99,8 @@ void TCASIntruderAircraft::FrameUpdate(float elapsedSinceLastCall, int /*flCount
 
     const float revolutionsPerSecond =
         std::clamp(speed / kMpsPerRevolutionPerSecond, 0.0f, kMaxRevolutionsPerSecond);
-    propellerAngle = std::fmod(std::max(elapsedSinceLastCall, 0.0f) * revolutionsPerSecond * 360.0f +
-                                   propellerAngle,
-                               360.0f);
+    const float turned = std::max(elapsedSinceLastCall, 0.0f) * revolutionsPerSecond * 360.0f + propellerAngle;
+    // Below a turn the remainder is the angle itself, exactly: fmod only for what is not.
+    propellerAngle = turned >= 0.0f && turned < 360.0f ? turned : std::fmod(turned, 360.0f);
     v[V_ENGINES_PROP_ROTATION_ANGLE_DEG] = propellerAngle;
 }

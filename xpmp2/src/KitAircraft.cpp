@@ -106,6 +106,9 @@ XPMPPlaneID Kit::freeModeS() const
 // unreported until a slot frees up.
 void Kit::giveSlots()
 {
+    // Nothing to give in the usual frame, where every aircraft has its slot.
+    if (std::none_of(entries.begin(), entries.end(), [](const Entry& e) { return e.slot == 0; }))
+        return;
     std::array<bool, TcasTargets::kSlots> taken{};
     taken[0] = true;
     for (const auto& entry : entries)
