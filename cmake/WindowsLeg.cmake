@@ -7,9 +7,6 @@ if(NOT SELVARA_WINDOWS)
 endif()
 
 include(ExternalProject)
-# The Windows build runs its own Ninja beside the Linux one; this bounds its parallel jobs.
-cmake_host_system_information(RESULT _cores QUERY NUMBER_OF_LOGICAL_CORES)
-set(SELVARA_JOBS ${_cores} CACHE STRING "Parallel jobs of the Windows leg's build")
 set(SELVARA_WINDOWS_BUILD_DIR ${CMAKE_BINARY_DIR}/windows CACHE INTERNAL "")
 set(SELVARA_WINDOWS_PLUGIN ${SELVARA_WINDOWS_BUILD_DIR}/plugin/win_x64/Selvara.xpl CACHE INTERNAL "")
 set(SELVARA_WINDOWS_SHIPPED_PLUGIN ${SELVARA_WINDOWS_BUILD_DIR}/plugin/shipped/win_x64/Selvara.xpl CACHE INTERNAL "")
