@@ -28,9 +28,20 @@ std::string TextOf(const std::optional<PublishedDataRef<std::string>>& ref)
     return ref ? ref->get() : std::string();
 }
 
+// A dataref that is not published reads as empty.
+bool Holds(const std::optional<PublishedDataRef<std::string>>& ref, const std::string& text)
+{
+    return ref ? ref->holds(text) : text.empty();
+}
+
+bool IsSlot(int slot)
+{
+    return slot >= 0 && slot < TCASTraffic::kSlotCount;
+}
+
 }  // namespace
 
-TargetConfig TCASTraffic::targetConfig(int slot) const
+TargetConfig TCASTraffic::targetNumbers(int slot) const
 {
     const SettingsRefs& s = settings;
     TargetConfig config;
@@ -40,11 +51,24 @@ TargetConfig TCASTraffic::targetConfig(int slot) const
     config.speedKt = ElementOf(s.speedKt, slot);
     config.lateralOffsetDirDeg = ElementOf(s.lateralOffsetDirDeg, slot);
     config.lateralOffsetFt = ElementOf(s.lateralOffsetFt, slot);
-    if (slot >= 0 && slot < kSlotCount) {
-        config.icaoType = TextOf(s.intruderIcaoType[slot]);
-        config.airline = TextOf(s.intruderAirline[slot]);
+    return config;
+}
+
+TargetConfig TCASTraffic::targetConfig(int slot) const
+{
+    TargetConfig config = targetNumbers(slot);
+    if (IsSlot(slot)) {
+        config.icaoType = TextOf(settings.intruderIcaoType[slot]);
+        config.airline = TextOf(settings.intruderAirline[slot]);
     }
     return config;
+}
+
+bool TCASTraffic::settingsAsFlown(int slot, const TargetConfig& numbers, const TargetConfig& flown) const
+{
+    if (!numbers.sameNumbers(flown)) return false;
+    if (!IsSlot(slot)) return flown.icaoType.empty() && flown.airline.empty();
+    return Holds(settings.intruderIcaoType[slot], flown.icaoType) && Holds(settings.intruderAirline[slot], flown.airline);
 }
 
 bool TCASTraffic::spawnTarget(int slot, const std::string& reason, const TargetConfig& config)

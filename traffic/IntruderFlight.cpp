@@ -71,7 +71,7 @@ void TCASTraffic::updateTarget(int slot, int activeSlots, float frameStep)
     }
 
     const bool repositionTaken = takeRepositionRequest(slot);
-    const TargetConfig config = targetConfig(slot);
+    const TargetConfig config = targetNumbers(slot);
     const float extendSec = settings.taToRaExtendSec ? settings.taToRaExtendSec->getAt(slot) : 0.0f;
     const float raRateFpm = settings.raRateFpm ? settings.raRateFpm->get() : 0.0f;
     if (!settingsFlyable(slot, config, extendSec, raRateFpm)) return;
@@ -79,19 +79,19 @@ void TCASTraffic::updateTarget(int slot, int activeSlots, float frameStep)
     if (targetStates[slot]) {
         const TargetConfig& flown = targetStates[slot]->config;
         if (repositionTaken) {
-            if (!spawnTarget(slot, "reposition requested", config)) return;
-        } else if (!(config == flown)) {
+            if (!spawnTarget(slot, "reposition requested", targetConfig(slot))) return;
+        } else if (!settingsAsFlown(slot, config, flown)) {
             requestLog.info(Topic::Spawn, slot,
                             "TCASTraffic: target {} config changed: dist {:.2f}->{:.2f} brg {:.1f}->{:.1f} "
                             "alt_off {:.1f}->{:.1f} spd {:.1f}->{:.1f}",
                             slot + 1, flown.distanceNm, config.distanceNm, flown.bearingDeg, config.bearingDeg,
                             flown.altitudeOffsetFt, config.altitudeOffsetFt, flown.speedKt, config.speedKt);
-            if (!spawnTarget(slot, "config changed", config)) return;
+            if (!spawnTarget(slot, "config changed", targetConfig(slot))) return;
         }
     } else {
         if (respawnAfter[slot] && simTimeSec < *respawnAfter[slot]) return;
         respawnAfter[slot].reset();
-        if (!spawnTarget(slot, "no active target", config)) return;
+        if (!spawnTarget(slot, "no active target", targetConfig(slot))) return;
     }
     flyTarget(slot, frameStep, extendSec, raRateFpm);
 }

@@ -216,7 +216,11 @@ private:
     int takeModeSId();
 
     // Intruder planning and flight, the fighter and the collision response.
+    // The slot's settings as they are now, for a spawn. Each frame reads only the numbers, and
+    // compares the model's type and airline with those flown where they are published.
     TargetConfig targetConfig(int slot) const;
+    TargetConfig targetNumbers(int slot) const;
+    bool settingsAsFlown(int slot, const TargetConfig& numbers, const TargetConfig& flown) const;
     // False when the plan is no encounter (the slot is then held).
     bool spawnTarget(int slot, const std::string& reason, const TargetConfig& config);
     void prepareSlotFrame(float frameStep);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "FlatVector.h"
 
@@ -21,8 +22,21 @@ struct TargetConfig {
     // Plain floating-point equality. A NaN never equals anything, so a slot is checked for
     // finite numbers before configs are compared.
     bool operator==(const TargetConfig&) const = default;
+    // The same over the numbers alone, the model's type and airline left out.
+    bool sameNumbers(const TargetConfig& other) const;
     bool allFinite() const;
+
+private:
+    auto numbers() const
+    {
+        return std::tie(distanceNm, bearingDeg, altitudeOffsetFt, speedKt, lateralOffsetDirDeg, lateralOffsetFt);
+    }
 };
+
+inline bool TargetConfig::sameNumbers(const TargetConfig& other) const
+{
+    return numbers() == other.numbers();
+}
 
 inline bool TargetConfig::allFinite() const
 {

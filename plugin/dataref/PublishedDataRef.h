@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -126,6 +127,16 @@ public:
             }
         }
         return stored_;
+    }
+
+    // Whether the string reads as the text: compared where the value is held, without a copy,
+    // unless only a getter has it.
+    bool holds(std::string_view text) const
+        requires kIsString
+    {
+        if (keyedGetter_ || getter_)
+            return get() == text;
+        return (source_ ? *source_ : stored_) == text;
     }
 
     // Stores the value and tells onChange, also when the value did not change; the keyed

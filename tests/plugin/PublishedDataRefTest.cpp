@@ -318,6 +318,40 @@ TEST_F(PublishedDataRefTest, KeyedFormsPassTheirKeyAndLeaveTheStoredValueAlone)
     EXPECT_EQ(keyedArray.getAt(3), 0);
 }
 
+TEST_F(PublishedDataRefTest, HoldsComparesTheStringAsAReadWouldDeliverItInEveryForm)
+{
+    PublishedDataRef<std::string> stored("test/stored", std::string("A320"));
+    std::string owners = "B738";
+    PublishedDataRef<std::string> source("test/source", &std::as_const(owners));
+    std::string got = "DLH";
+    PublishedDataRef<std::string> getter("test/getter", [&got] { return got; });
+    PublishedDataRef<std::string> keyed(
+        "test/keyed", DataRefKey{42}, [](std::uint64_t key) { return std::to_string(key); },
+        [](std::uint64_t, const std::string&) {});
+    const struct {
+        const PublishedDataRef<std::string>* ref;
+        const char* name;
+    } forms[] = {{&stored, "test/stored"}, {&source, "test/source"}, {&getter, "test/getter"}, {&keyed, "test/keyed"}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const std::string now = ReadText(Find(form.name));
+        EXPECT_TRUE(form.ref->holds(now));
+        EXPECT_FALSE(form.ref->holds(now.substr(0, now.size() - 1)));
+        EXPECT_FALSE(form.ref->holds(now + "0"));
+        EXPECT_FALSE(form.ref->holds(""));
+    }
+
+    char written[] = "E190";
+    XPLMSetDatab(Find("test/stored"), written, 0, 4);
+    owners = "A20N";
+    got.clear();
+    EXPECT_TRUE(stored.holds("E190"));
+    EXPECT_FALSE(stored.holds("A320"));
+    EXPECT_TRUE(source.holds("A20N"));
+    EXPECT_TRUE(getter.holds(""));
+    EXPECT_FALSE(getter.holds("DLH"));
+}
+
 TEST_F(PublishedDataRefTest, RefusedRegistrationThrowsAndRegistersNothing)
 {
     PublishedDataRef<int> first("test/taken", 1);

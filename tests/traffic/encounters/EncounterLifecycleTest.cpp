@@ -200,6 +200,35 @@ TEST_F(IntruderSlotTest, RepositionRequestIsConsumedAndRespawns)
     EXPECT_TRUE(Reports(kFirstId + 1));
 }
 
+// Every kind of spawn builds the model from the type and airline as they are at that moment;
+// writing the same text again is no change.
+TEST_F(IntruderSlotTest, EachSpawnTakesTheTypeAndAirlineOfItsMoment)
+{
+    SetText("quorl/intruder/1/icao_type", "B738");
+    SetText("quorl/intruder/1/airline", "DLH");
+    EnableIntruder(5, 90, 300);
+    fly(0.1);
+    EXPECT_EQ(LogLines("type='B738' airline='DLH'").size(), 1u);
+    SetText("quorl/intruder/1/icao_type", "B738");
+    SetText("quorl/intruder/1/airline", "DLH");
+    fly(0.1);
+    EXPECT_TRUE(LogLines("config changed").empty());
+    EXPECT_TRUE(Reports(kFirstId));
+
+    SetText("quorl/intruder/1/airline", "DLH2");
+    fly(0.1);
+    EXPECT_EQ(LogLines("spawn (config changed)").size(), 1u);
+    EXPECT_EQ(LogLines("type='B738' airline='DLH2'").size(), 1u);
+
+    SetText("quorl/intruder/1/icao_type", "A321");
+    SetIntAt("quorl/config/reposition_requested", 0, 1);
+    fly(0.1);
+    EXPECT_EQ(LogLines("spawn (reposition requested)").size(), 1u);
+    EXPECT_EQ(LogLines("spawn (config changed)").size(), 1u) << "the reposition takes the change along";
+    EXPECT_EQ(LogLines("type='A321' airline='DLH2'").size(), 1u);
+    EXPECT_TRUE(Reports(kFirstId + 2));
+}
+
 TEST_F(IntruderSlotTest, ReachingTheEndRespawnsFiveSecondsLaterWithAutoRegenerate)
 {
     PassAbeam();
