@@ -142,10 +142,10 @@ void TCASTraffic::updateFighter(float frameStep)
         clearFighter();
         return;
     }
-    publishFighterStatus(step.timeToCpaSec, step.verticalSpeedMps);
+    publishFighterStatus(step.approach, step.verticalSpeedMps);
 }
 
-void TCASTraffic::publishFighterStatus(double timeToCpaSec, double verticalSpeedMps)
+void TCASTraffic::publishFighterStatus(const std::optional<FighterApproach>& approach, double verticalSpeedMps)
 {
     const FighterState& fighter = *fighterState;
     double x = 0.0, y = 0.0, z = 0.0;
@@ -154,7 +154,7 @@ void TCASTraffic::publishFighterStatus(double timeToCpaSec, double verticalSpeed
     FighterStatus& status = fighterStatus;
     status.rangeNm = static_cast<float>(std::hypot(x - ownLocalX, z - ownLocalZ) / kMetresPerNm);
     status.verticalSepFt = static_cast<float>((fighter.altitudeM - ownAltitudeM) / kMetresPerFoot);
-    status.timeToCpaSec = static_cast<float>(timeToCpaSec);
+    status.timeToCpaSec.set(approach);
     status.phase = fighter.phase;
     status.headingDeg = static_cast<float>(fighter.headingDeg);
     status.speedKt = static_cast<float>(fighter.speedMps / kMpsPerKnot);

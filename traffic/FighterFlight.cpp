@@ -172,7 +172,7 @@ FighterStepResult StepFighter(FighterState& f, const FighterOwnAircraft& own, do
             const double dx = toHold.east;
             const double dz = toHold.south;
             const double distance = std::hypot(dx, dz);
-            result.timeToCpaSec = EstimateFighterApproachTime(distance, own.groundSpeedMps, f.speedMps);
+            result.approach = FighterApproach{distance, own.groundSpeedMps, f.speedMps};
             if (distance > kNearBandM) {
                 target.headingDeg = WrapHeading360(std::atan2(dx, -dz) * kRadToDeg);
                 target.speedMps = BandSpeed(distance, base);

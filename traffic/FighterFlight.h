@@ -2,6 +2,8 @@
 // How the intercept fighter flies, without the engine: the approach-time estimate, where it
 // starts, the wing rock, and one flight step of the phases approach, hold, advance and
 // break-away. The engine decides when to spawn, depart or remove it and publishes its status.
+#include <optional>
+
 #include "TrafficRecords.h"
 
 // The own aircraft in the current frame, as the fighter sees it.
@@ -33,13 +35,46 @@ double FighterWingRockRollDeg(double elapsedSec);
 FighterState MakeSpawnedFighter(const FighterOwnAircraft& own, const FighterConfig& config, int modeSId,
                                 double nowSec, double spawnDistanceM);
 
+// What the approach time is estimated from. The estimate steps through the whole approach, so
+// it is worked out only when it is asked for, not in every frame.
+struct FighterApproach {
+    double distanceM = 0.0;
+    double ownSpeedMps = 0.0;
+    double fighterSpeedMps = 0.0;
+
+    double timeToCpaSec() const { return EstimateFighterApproachTime(distanceM, ownSpeedMps, fighterSpeedMps); }
+};
+
+// The published time to the hold point: estimated from the last step's approach when it is first
+// read after that step, and -1 when there is no approach.
+class FighterTimeToCpa {
+public:
+    void set(const std::optional<FighterApproach>& approach)
+    {
+        approach_ = approach;
+        seconds_.reset();
+    }
+    float get() const
+    {
+        if (!seconds_) seconds_ = approach_ ? static_cast<float>(approach_->timeToCpaSec()) : -1.0f;
+        return *seconds_;
+    }
+
+private:
+    std::optional<FighterApproach> approach_;
+    mutable std::optional<float> seconds_;
+};
+
 // What one flight step did besides moving the fighter.
 struct FighterStepResult {
     bool arrived = false;       // approach reached the hold window: now holding
     bool breakingAway = false;  // advance ended: now breaking away
     bool finished = false;      // break-away is over: the fighter is to be removed, state untouched
-    double timeToCpaSec = -1.0;
+    std::optional<FighterApproach> approach;  // while approaching, from where the step began
     double verticalSpeedMps = 0.0;
+
+    // -1 when not approaching.
+    double timeToCpaSec() const { return approach ? approach->timeToCpaSec() : -1.0; }
 };
 
 // Flies the fighter for `dt` seconds ending at `nowSec`.

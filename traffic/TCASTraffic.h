@@ -13,6 +13,7 @@
 #include "dataref/DataRef.h"
 #include "dataref/PublishedDataRef.h"
 #include "dataref/ReadOnlyDataRef.h"
+#include "FighterFlight.h"
 #include "Geodesy.h"
 #include "ModeSIds.h"
 #include "RequestLog.h"
@@ -143,7 +144,7 @@ private:
         int active = 0;
         float rangeNm = -1.0f;
         float verticalSepFt = 0.0f;
-        float timeToCpaSec = -1.0f;
+        FighterTimeToCpa timeToCpaSec;
         int phase = 0;
         float headingDeg = 0.0f;
         float speedKt = 0.0f;
@@ -240,7 +241,7 @@ private:
     void spawnFighter(const std::string& reason, const FighterConfig& config);
     void updateFighter(float frameStep);
     bool enforceFighterSafetyFloor();  // true when it switched the fighter off
-    void publishFighterStatus(double timeToCpaSec, double verticalSpeedMps);
+    void publishFighterStatus(const std::optional<FighterApproach>& approach, double verticalSpeedMps);
     void triggerCollisionFailures();
 
     // Commands, in the order registerCommands creates them.

@@ -108,7 +108,7 @@ void TCASTraffic::createStatusDataRefs()
     Publish(fr.active, "quorl/status/fighter/active", value(fs.active));
     Publish(fr.rangeNm, "quorl/status/fighter/range_nm", value(fs.rangeNm));
     Publish(fr.verticalSepFt, "quorl/status/fighter/vertical_sep_ft", value(fs.verticalSepFt));
-    Publish(fr.timeToCpaSec, "quorl/status/fighter/time_to_cpa_sec", value(fs.timeToCpaSec));
+    Publish(fr.timeToCpaSec, "quorl/status/fighter/time_to_cpa_sec", [&fs] { return fs.timeToCpaSec.get(); });
     Publish(fr.phase, "quorl/status/fighter/phase", value(fs.phase));
     Publish(fr.headingDeg, "quorl/status/fighter/heading_deg", value(fs.headingDeg));
     Publish(fr.speedKt, "quorl/status/fighter/speed_kt", value(fs.speedKt));

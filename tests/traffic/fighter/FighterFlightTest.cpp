@@ -45,6 +45,23 @@ TEST(EstimateFighterApproachTime, GrowsWithDistanceAndStaysPhysical)
     }
 }
 
+// Worked out on the first read after a step, it must never hand out an earlier step's estimate.
+TEST(FighterTimeToCpa, ReadsTheLatestApproachOnly)
+{
+    FighterTimeToCpa published;
+    EXPECT_EQ(published.get(), -1.0f) << "no approach yet";
+    const FighterApproach far{9000.0, 120.0, 240.0};
+    const FighterApproach near{300.0, 120.0, 130.0};
+    published.set(far);
+    EXPECT_EQ(published.get(), static_cast<float>(EstimateFighterApproachTime(9000.0, 120.0, 240.0)));
+    EXPECT_EQ(published.get(), static_cast<float>(far.timeToCpaSec())) << "read twice";
+    published.set(near);
+    EXPECT_EQ(published.get(), static_cast<float>(EstimateFighterApproachTime(300.0, 120.0, 130.0)));
+    EXPECT_NE(published.get(), static_cast<float>(far.timeToCpaSec()));
+    published.set(std::nullopt);
+    EXPECT_EQ(published.get(), -1.0f) << "holding: no approach";
+}
+
 class FighterSpawnDistance : public testing::TestWithParam<double> {};
 
 TEST_P(FighterSpawnDistance, StartsAboutThirtySecondsOut)
@@ -190,7 +207,7 @@ TEST_F(FighterFlightTest, CatchesUpAndArrivesWithinTheWindow)
     while (clock - start < 120.0 && !arrival) {
         const double altitudeBefore = fighter.altitudeM;
         const FighterStepResult step = frame();
-        if (firstEstimate < 0.0) firstEstimate = step.timeToCpaSec;
+        if (firstEstimate < 0.0) firstEstimate = step.timeToCpaSec();
         climbedFt += (fighter.altitudeM - altitudeBefore) / kMetresPerFoot;
         EXPECT_LE(std::fabs(step.verticalSpeedMps), 3000.0 * kMpsPerFpm + 1e-9);
         if (step.arrived) arrival = clock - start;
