@@ -68,7 +68,7 @@ public:
 
     // Writable, with a stored value; onChange (optional) sees every value set afterwards.
     PublishedDataRef(const std::string& name, T initial, OnChange onChange = {})
-        : stored_(std::move(initial)), onChange_(std::move(onChange))
+        : held_(&stored_), stored_(std::move(initial)), onChange_(std::move(onChange))
     {
         publish(name, true);
     }
@@ -76,7 +76,7 @@ public:
     PublishedDataRef(const std::string& name, Getter getter) : getter_(std::move(getter)) { publish(name, false); }
     // Read-only, reads go to the owner's value in place, which outlives this object: a long
     // string read every frame is not copied for each read.
-    PublishedDataRef(const std::string& name, const T* source) : source_(source) { publish(name, false); }
+    PublishedDataRef(const std::string& name, const T* source) : held_(source) { publish(name, false); }
     // Read-only array read element by element, never built as a whole for X-Plane.
     PublishedDataRef(const std::string& name, SizeGetter sizeGetter, ElementGetter elementGetter)
         requires kIsArray
@@ -110,12 +110,12 @@ public:
 
     T get() const
     {
+        if (held_)
+            return *held_;
         if (keyedGetter_)
             return keyedGetter_(key_);
         if (getter_)
             return getter_();
-        if (source_)
-            return *source_;
         if constexpr (kIsArray) {
             if (sizeGetter_ && elementGetter_) {
                 const std::size_t count = sizeGetter_();
@@ -134,9 +134,7 @@ public:
     bool holds(std::string_view text) const
         requires kIsString
     {
-        if (keyedGetter_ || getter_)
-            return get() == text;
-        return (source_ ? *source_ : stored_) == text;
+        return held_ ? *held_ == text : get() == text;
     }
 
     // Stores the value and tells onChange, also when the value did not change; the keyed
@@ -159,13 +157,11 @@ public:
         if (index < 0)
             return {};
         const auto i = static_cast<std::size_t>(index);
+        if (held_)
+            return i < held_->size() ? (*held_)[i] : Element{};
         if (elementGetter_)
             return sizeGetter_ && i < sizeGetter_() ? elementGetter_(i) : Element{};
-        if (keyedGetter_ || getter_) {
-            const T values = get();
-            return i < values.size() ? values[i] : Element{};
-        }
-        const T& values = source_ ? *source_ : stored_;
+        const T values = get();
         return i < values.size() ? values[i] : Element{};
     }
 
@@ -177,8 +173,8 @@ public:
             if (sizeGetter_)
                 return sizeGetter_();
         }
-        if (!keyedGetter_ && !getter_)
-            return source_ ? source_->size() : stored_.size();
+        if (held_)
+            return held_->size();
         return get().size();
     }
 
@@ -213,8 +209,8 @@ private:
     template <typename Reader>
     int readValue(Reader&& reader) const
     {
-        if (!keyedGetter_ && !getter_)
-            return reader(source_ ? *source_ : stored_);
+        if (held_)
+            return reader(*held_);
         const T value = get();
         return reader(value);
     }
@@ -343,7 +339,9 @@ private:
     KeyedGetter keyedGetter_;
     KeyedSetter keyedSetter_;
     Getter getter_;
-    const T* source_ = nullptr;
+    // The value where it is kept, the stored one or the owner's, read without a call and
+    // without a copy; null when only getters have it.
+    const T* held_ = nullptr;
     SizeGetter sizeGetter_;
     ElementGetter elementGetter_;
     T stored_{};
