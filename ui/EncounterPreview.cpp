@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace EncounterPreview {
 
@@ -149,6 +150,31 @@ TimeRange EncounterTimeRange(const Geometry& geometry, const OwnAircraft& own, c
         range.maximumSec = std::max(range.maximumSec, time);
     }
     return range;
+}
+
+namespace {
+
+// Equal to the bit (the inputs are floats only, without padding), so that a NaN equals itself
+// and the memo never serves the range of -0 for 0.
+template <typename Value>
+bool SameBits(const Value& a, const Value& b)
+{
+    static_assert(sizeof(Value) % sizeof(float) == 0);
+    return std::memcmp(&a, &b, sizeof(Value)) == 0;
+}
+
+}  // namespace
+
+const TimeRange& TimeRangeMemo::at(const Geometry& geometry, const OwnAircraft& own, const Timing& timing)
+{
+    if (!valid_ || !SameBits(geometry, geometry_) || !SameBits(own, own_) || !SameBits(timing, timing_)) {
+        range_ = EncounterTimeRange(geometry, own, timing);
+        geometry_ = geometry;
+        own_ = own;
+        timing_ = timing;
+        valid_ = true;
+    }
+    return range_;
 }
 
 void ComputeCollisionRegion(std::span<float> region, float radiusFt, float capFt)

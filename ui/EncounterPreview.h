@@ -89,6 +89,21 @@ struct TimeRange {
 };
 TimeRange EncounterTimeRange(const Geometry& geometry, const OwnAircraft& own, const Timing& timing);
 
+// EncounterTimeRange of the last inputs, worked out again only when one of them changes (to
+// the bit): a page asks for it every frame, and the settings and the own aircraft's steady
+// flight seldom change from one frame to the next.
+class TimeRangeMemo {
+public:
+    const TimeRange& at(const Geometry& geometry, const OwnAircraft& own, const Timing& timing);
+
+private:
+    bool valid_ = false;
+    Geometry geometry_;
+    OwnAircraft own_;
+    Timing timing_;
+    TimeRange range_;
+};
+
 // Per direction (entry i for i × 360 / count degrees from the own track), the largest
 // lateral offset at which the planned pass comes within `radiusFt` of the own aircraft, at
 // most `capFt`. The offset is the miss distance whatever its direction, so every direction

@@ -7,6 +7,7 @@
 
 #include "DataRefText.h"
 #include "EncounterPreview.h"
+#include "IntruderPageMemo.h"
 #include "PageStyle.h"
 #include "StatusWidgets.h"
 #include "XPlaneImGui.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -51,15 +51,10 @@ constexpr const char* kExtendHelp =
     "intruder is never asked to fly slower than 100 kt or faster than 550 kt to achieve it.";
 constexpr const char* kCollisionLikely = "Collision likely";
 
-// The status line's texts, formatted on the stack.
-using StatusText = std::array<char, 32>;
-
 // The value in the format, or "n/a" when there is none.
-const char* Format(StatusText& text, bool has, const char* format, float value)
+const char* Format(IntruderPageMemo::Cell& text, bool has, const char* format, float value)
 {
-    if (!has) return "n/a";
-    std::snprintf(text.data(), text.size(), format, value);
-    return text.data();
+    return has ? text.format(format, value) : "n/a";
 }
 
 // An int array element as a check box; writes 1 or 0 when it is toggled.
@@ -81,10 +76,10 @@ void TCASStatusWindow::drawIntruderPage(int slot)
 {
     if (slot < 0 || slot >= kStringSlots || !intruderType_[slot] || !intruderAirline_[slot]) return;
 
+    IntruderPageMemo& memo = *intruderPageMemo_;
+
     // Header: which intruder, and its model.
-    char title[24];
-    std::snprintf(title, sizeof title, "Intruder %d", slot + 1);
-    ImGui::TextUnformatted(title);
+    ImGui::TextUnformatted(kIntruderNames[std::size_t(slot)]);
     ImGui::SameLine(0.0f, 24.0f);
     ImGui::TextUnformatted("Type");
     ImGui::SameLine(0.0f, -1.0f);
@@ -115,8 +110,9 @@ void TCASStatusWindow::drawIntruderPage(int slot)
 
     const float countdown = unreachableCountdownSec_.getAt(slot);
     if (countdown >= 0.0f) {
-        ImGui::TextColored(PageStyle::kWarningRed, "Cannot reach the configured encounter -- discarding in %.0fs",
-                           countdown);
+        ImGui::TextColored(PageStyle::kWarningRed, "%s",
+                           memo.countdown.format("Cannot reach the configured encounter -- discarding in %.0fs",
+                                                  countdown));
         ImGui::Spacing();
     }
 
@@ -157,8 +153,8 @@ void TCASStatusWindow::drawIntruderPage(int slot)
             distanceNm_.setAt(slot, range);
         }
         ImGui::SetCursorPosX(bearingX);
-        ImGui::Text("Bearing: %.0f deg", bearing);
-        ImGui::Text("Range: %.1f nm", range);
+        ImGui::TextUnformatted(memo.bearing.format("Bearing: %.0f deg", bearing));
+        ImGui::TextUnformatted(memo.range.format("Range: %.1f nm", range));
         ImGui::EndGroup();
         const ImVec2 dialGroup = ImGui::GetItemRectSize();
 
@@ -172,14 +168,15 @@ void TCASStatusWindow::drawIntruderPage(int slot)
             lateralOffsetFt_.setAt(slot, offset);
         }
         ImGui::SetCursorPosX(offsetX);
-        ImGui::Text("Direction: %.0f deg", offsetDirection);
-        ImGui::Text("Offset: %.0f ft", offset);
+        ImGui::TextUnformatted(memo.direction.format("Direction: %.0f deg", offsetDirection));
+        ImGui::TextUnformatted(memo.offset.format("Offset: %.0f ft", offset));
         ImGui::EndGroup();
         ImGui::SameLine(0.0f, kGutter);
         const float altitudeX = ImGui::GetCursorPosX();
         ImGui::BeginGroup();
         ImGui::SetCursorPosX(altitudeX + std::max((column - kAltitudeSliderWidth) * 0.5f, 0.0f));
-        if (AltitudeOffsetSlider("##AltitudeOffset", &altitudeOffset, collision.likely, dialGroup.y))
+        if (AltitudeOffsetSlider("##AltitudeOffset", &altitudeOffset, collision.likely, dialGroup.y,
+                                 memo.altitudeOffset))
             altitudeOffsetFt_.setAt(slot, altitudeOffset);
         ImGui::EndGroup();
         ImGui::EndTable();
@@ -188,16 +185,17 @@ void TCASStatusWindow::drawIntruderPage(int slot)
 
     // When the closest point will occur, from the settings as they are after the dials.
     const float elevationFt = ownElevation_.get() / kMetresPerFoot;
-    const Timing timing = TimingAt(elevationFt, taToRaExtendSec_.getAt(slot));
+    float extendSec = taToRaExtendSec_.getAt(slot);
+    const Timing timing = TimingAt(elevationFt, extendSec);
     const OwnAircraft own{ownTruePsi_.get(), ownHpath_.get(), ownGroundSpeed_.get()};
     const Geometry geometry{bearing, range, offsetDirection, offset};
-    const TimeRange times = EncounterTimeRange(geometry, own, timing);
+    const TimeRange& times = memo.encounterTimes.at(geometry, own, timing);
     float encounterSec = std::round(PredictEncounterTime(geometry, own, speed, timing));
     ImGui::TextUnformatted("Time to encounter");
     HelpMarker(kTimeHelp);
     ImGui::SameLine(0.0f, -1.0f);
     if (SnapSlider("##TimeToEncounter", &encounterSec, "s", nullptr, times.minimumSec, times.maximumSec, 1.0f,
-                   ImGui::GetContentRegionAvail().x)) {
+                   ImGui::GetContentRegionAvail().x, memo.encounterTime)) {
         speed = SpeedWithinRange(SolveSpeedForEncounterTime(encounterSec, geometry, own, kLowestSpeedKt,
                                                             kHighestSpeedKt, timing));
         speedKt_.setAt(slot, speed);
@@ -205,7 +203,7 @@ void TCASStatusWindow::drawIntruderPage(int slot)
     ImGui::TextUnformatted("Intruder ground speed");
     ImGui::SameLine(0.0f, -1.0f);
     if (SnapSlider("##IntruderGroundSpeed", &speed, "kt", nullptr, kLowestSpeedKt, kHighestSpeedKt, 1.0f,
-                   ImGui::GetContentRegionAvail().x))
+                   ImGui::GetContentRegionAvail().x, memo.speed))
         speedKt_.setAt(slot, speed);
 
     FlagCheckbox("React to RA (climb/descend on its own RA)", raReactionEnabled_, slot);
@@ -213,7 +211,6 @@ void TCASStatusWindow::drawIntruderPage(int slot)
     HelpMarker(kTaOnlyHelp);
 
     // A stored extension the intruder cannot fly at its speed is lowered at once.
-    float extendSec = taToRaExtendSec_.getAt(slot);
     const float maximumSec = ExtensionMaximumSec(TcasSensitivityTable::rowFor(elevationFt), speed);
     if (extendSec > maximumSec) {
         extendSec = maximumSec;
@@ -222,7 +219,8 @@ void TCASStatusWindow::drawIntruderPage(int slot)
     ImGui::TextUnformatted("Extend TA to RA");
     HelpMarker(kExtendHelp);
     ImGui::SameLine(0.0f, -1.0f);
-    if (SnapSlider("##TaToRaExtend", &extendSec, "s", "OFF", 0.0f, maximumSec, 1.0f, ImGui::GetContentRegionAvail().x))
+    if (SnapSlider("##TaToRaExtend", &extendSec, "s", "OFF", 0.0f, maximumSec, 1.0f, ImGui::GetContentRegionAvail().x,
+                   memo.extension))
         taToRaExtendSec_.setAt(slot, extendSec);
 
     FlagCheckbox("Detect collision", collisionDetectionEnabled_, slot);
@@ -249,14 +247,14 @@ void TCASStatusWindow::drawIntruderPage(int slot)
     const float timeSec = timeToCpaSec_.getAt(slot);
     const int fleeing = taOnlyFleeing_.getAt(slot);
 
-    std::array<StatusText, 4> texts{};
+    std::array<IntruderPageMemo::Cell, 4>& status = memo.status;
     std::array<StatusItem, 5> items{};
     const bool ranged = !(rangeNm < 0.0f);
     const bool timed = !(timeSec < 0.0f);
-    items[0] = {"Range", Format(texts[0], ranged, "%.1f nm", rangeNm), ranged ? alert : dim};
-    items[1] = {"Vertical Separation", Format(texts[1], true, "%.0f ft", verticalSepFt_.getAt(slot)), alert};
-    items[2] = {"Time to Encounter", Format(texts[2], timed, "%.0f s", timeSec), timed ? alert : dim};
-    items[3] = {"Speed", Format(texts[3], ranged, "%.0f kt", groundSpeedKt_.getAt(slot)), ranged ? normal : dim};
+    items[0] = {"Range", Format(status[0], ranged, "%.1f nm", rangeNm), ranged ? alert : dim};
+    items[1] = {"Vertical Separation", Format(status[1], true, "%.0f ft", verticalSepFt_.getAt(slot)), alert};
+    items[2] = {"Time to Encounter", Format(status[2], timed, "%.0f s", timeSec), timed ? alert : dim};
+    items[3] = {"Speed", Format(status[3], ranged, "%.0f kt", groundSpeedKt_.getAt(slot)), ranged ? normal : dim};
     if (fleeing != 0) {
         items[4] = {"Fleeing (TA only)", fleeing == 1 ? "Climb" : "Descend", PageStyle::kWarningRed};
     } else if (raReactionEnabled_.getAt(slot) != 0) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -22,8 +21,6 @@ constexpr int kMaxRings = 64;
 constexpr float kAltitudeSliderWidth = 40.0f;
 constexpr float kAltitudeLimitFt = 1000.0f;
 constexpr float kAltitudeStepFt = 50.0f;
-// Knob labels are a value and a short unit.
-constexpr std::size_t kKnobLabelSize = 16;
 
 bool Dragging()
 {
@@ -51,27 +48,26 @@ float Snap(float value, float step)
 }
 
 // A knob's label: the zero label at 0 when there is one, else the value and its unit.
-using KnobText = std::array<char, kKnobLabelSize>;
 const char* KnobLabel(KnobText& text, float value, const char* unit, const char* zeroLabel)
 {
-    if (zeroLabel && value == 0.0f)
-        std::snprintf(text.data(), text.size(), "%s", zeroLabel);
-    else
-        std::snprintf(text.data(), text.size(), "%.0f %s", value, unit);
-    return text.data();
+    if (zeroLabel && value == 0.0f) return zeroLabel;
+    return text.format("%.0f %s", value, unit);
 }
 
-// A pill-shaped knob's size for its label: at least `minWidth` × `minHeight`.
-ImVec2 KnobSize(const char* text, float minWidth, float minHeight)
+// A pill-shaped knob's size for a label of `textSize`: at least `minWidth` × `minHeight`.
+ImVec2 KnobSize(ImVec2 textSize, float minWidth, float minHeight)
 {
-    const ImVec2 textSize = ImGui::CalcTextSize(text);
     return ImVec2(std::max(textSize.x + 16.0f, minWidth), std::max(textSize.y + 8.0f, minHeight));
 }
 
-// The pill-shaped knob centred at `centre`, with its label centred on it.
-void Knob(ImVec2 centre, const char* text, ImVec2 size, ImU32 colour)
+ImVec2 KnobSize(const char* text, float minWidth, float minHeight)
 {
-    const ImVec2 textSize = ImGui::CalcTextSize(text);
+    return KnobSize(ImGui::CalcTextSize(text), minWidth, minHeight);
+}
+
+// The pill-shaped knob centred at `centre`, with its label (of `textSize`) centred on it.
+void Knob(ImVec2 centre, const char* text, ImVec2 textSize, ImVec2 size, ImU32 colour)
+{
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f),
                         ImVec2(centre.x + size.x * 0.5f, centre.y + size.y * 0.5f), colour,
@@ -108,10 +104,35 @@ float KeptInside(float centre, float knob, float start, float length)
     return std::clamp(centre, start + knob * 0.5f, start + length - knob * 0.5f);
 }
 
-ImVec2 OnDial(ImVec2 centre, float directionDeg, float share)
+// A direction's sine and cosine.
+ImVec2 SineAndCosine(float directionDeg)
 {
     const float a = directionDeg * kDegToRad;
-    return ImVec2(centre.x + std::sin(a) * share * kDialRadius, centre.y - std::cos(a) * share * kDialRadius);
+    return ImVec2(std::sin(a), std::cos(a));
+}
+
+// The point at a share of the radius in the direction of that sine and cosine.
+ImVec2 OnDial(ImVec2 centre, ImVec2 sineAndCosine, float share)
+{
+    return ImVec2(centre.x + sineAndCosine.x * share * kDialRadius, centre.y - sineAndCosine.y * share * kDialRadius);
+}
+
+ImVec2 OnDial(ImVec2 centre, float directionDeg, float share)
+{
+    return OnDial(centre, SineAndCosine(directionDeg), share);
+}
+
+// The sines and cosines of `count` directions evenly round the dial from up, worked out when
+// the count changes; kept, as the region is drawn every frame.
+std::span<const ImVec2> EvenDirections(std::size_t count)
+{
+    static std::vector<ImVec2> directions;
+    if (directions.size() != count) {
+        directions.resize(count);
+        const float stepDeg = 360.0f / float(count);
+        for (std::size_t i = 0; i < count; ++i) directions[i] = SineAndCosine(float(i) * stepDeg);
+    }
+    return directions;
 }
 
 void DrawRegion(ImVec2 centre, std::span<const float> region, float maxDistance)
@@ -120,9 +141,9 @@ void DrawRegion(ImVec2 centre, std::span<const float> region, float maxDistance)
     // Kept from frame to frame: a steady frame allocates nothing.
     static std::vector<ImVec2> rim;
     rim.resize(count);
-    const float stepDeg = 360.0f / float(count);
+    const std::span<const ImVec2> directions = EvenDirections(count);
     for (std::size_t i = 0; i < count; ++i)
-        rim[i] = OnDial(centre, float(i) * stepDeg, Fraction(region[i], 0.0f, maxDistance));
+        rim[i] = OnDial(centre, directions[i], Fraction(region[i], 0.0f, maxDistance));
     AddTriangleFan(*ImGui::GetWindowDrawList(), centre, rim, kRegionRed);
 }
 
@@ -139,10 +160,10 @@ void DrawRings(ImVec2 centre, float minDistance, float maxDistance, float ringSt
     }
 }
 
-// Text of a cell, centred in the cell's width.
-void CentredCell(const char* text, const ImVec4& colour)
+// Text of a cell, centred in the cell's width; the text is `width` wide.
+void CentredCell(const char* text, float width, const ImVec4& colour)
 {
-    const float free = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(text).x;
+    const float free = ImGui::GetContentRegionAvail().x - width;
     if (free > 0.0f) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + free * 0.5f);
     ImGui::TextColored(colour, "%s", text);
 }
@@ -152,15 +173,20 @@ void CentredCell(const char* text, const ImVec4& colour)
 bool SnapSlider(const char* label, float* value, const char* unit, const char* zeroLabel, float minimum,
                 float maximum, float step, float width)
 {
+    SnapSliderText text;
+    return SnapSlider(label, value, unit, zeroLabel, minimum, maximum, step, width, text);
+}
+
+bool SnapSlider(const char* label, float* value, const char* unit, const char* zeroLabel, float minimum,
+                float maximum, float step, float width, SnapSliderText& texts)
+{
     const float height = ImGui::GetFrameHeight();
     const float itemWidth = std::max(width, 1.0f);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImGui::InvisibleButton(label, ImVec2(itemWidth, height));
 
-    KnobText lowest;
-    KnobText highest;
-    const float widest = std::max(KnobSize(KnobLabel(lowest, minimum, unit, zeroLabel), height, height).x,
-                                  KnobSize(KnobLabel(highest, maximum, unit, zeroLabel), height, height).x);
+    const float widest = std::max(KnobSize(KnobLabel(texts.lowest, minimum, unit, zeroLabel), height, height).x,
+                                  KnobSize(KnobLabel(texts.highest, maximum, unit, zeroLabel), height, height).x);
     const KnobTravel travel(origin.x, itemWidth, widest);
 
     bool changed = false;
@@ -180,11 +206,11 @@ bool SnapSlider(const char* label, float* value, const char* unit, const char* z
     draw->AddRectFilled(ImVec2(travel.from, middle - 2.0f), ImVec2(travel.to, middle + 2.0f),
                         ImGui::GetColorU32(ImGuiCol_ScrollbarGrab), 2.0f);
 
-    KnobText text;
-    KnobLabel(text, *value, unit, zeroLabel);
-    const ImVec2 knob = KnobSize(text.data(), height, height);
+    const char* text = KnobLabel(texts.value, *value, unit, zeroLabel);
+    const ImVec2 textSize = ImGui::CalcTextSize(text);
+    const ImVec2 knob = KnobSize(textSize, height, height);
     const float x = KeptInside(travel.at(Fraction(*value, minimum, maximum)), knob.x, origin.x, itemWidth);
-    Knob(ImVec2(x, middle), text.data(), knob,
+    Knob(ImVec2(x, middle), text, textSize, knob,
          ImGui::GetColorU32(active ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab));
     return changed;
 }
@@ -259,6 +285,12 @@ bool PolarDial(const char* label, float* directionDeg, float* distance, bool hig
 
 bool AltitudeOffsetSlider(const char* label, float* offsetFt, bool highlight, float height)
 {
+    KnobText text;
+    return AltitudeOffsetSlider(label, offsetFt, highlight, height, text);
+}
+
+bool AltitudeOffsetSlider(const char* label, float* offsetFt, bool highlight, float height, KnobText& texts)
+{
     const float itemHeight = std::max(height, 1.0f);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImGui::InvisibleButton(label, ImVec2(kAltitudeSliderWidth, itemHeight));
@@ -282,13 +314,13 @@ bool AltitudeOffsetSlider(const char* label, float* offsetFt, bool highlight, fl
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(origin.x + 18.0f, travel.from), ImVec2(origin.x + 22.0f, travel.to),
                         ImGui::GetColorU32(ImGuiCol_ScrollbarGrab), 2.0f);
-    KnobText text;
-    std::snprintf(text.data(), text.size(), "%+.0f ft", *offsetFt);
+    const char* text = texts.format("%+.0f ft", *offsetFt);
     const float y = travel.at(1.0f - Fraction(*offsetFt, -kAltitudeLimitFt, kAltitudeLimitFt));
     const ImU32 colour =
         highlight ? kHighlightRed : ImGui::GetColorU32(dragging ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab);
-    Knob(ImVec2(origin.x + kAltitudeSliderWidth * 0.5f, y), text.data(),
-         KnobSize(text.data(), kAltitudeSliderWidth, ImGui::GetFrameHeight()), colour);
+    const ImVec2 textSize = ImGui::CalcTextSize(text);
+    Knob(ImVec2(origin.x + kAltitudeSliderWidth * 0.5f, y), text, textSize,
+         KnobSize(textSize, kAltitudeSliderWidth, ImGui::GetFrameHeight()), colour);
     return changed;
 }
 
@@ -296,20 +328,33 @@ void StatusTable(const char* id, std::span<const StatusItem> items)
 {
     const int columns = std::max(1, static_cast<int>(items.size()));
     if (!ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingStretchProp)) return;
-    for (const StatusItem& item : items) {
-        const float weight = std::max(ImGui::CalcTextSize(item.label).x, ImGui::CalcTextSize(item.text).x) + 1.0f;
-        ImGui::TableSetupColumn(item.label, ImGuiTableColumnFlags_WidthStretch, weight);
+    // Each text measured once: for its column's weight and for centring it.
+    struct Widths {
+        float label;
+        float text;
+    };
+    constexpr std::size_t kMeasured = 8;
+    std::array<Widths, kMeasured> measured{};
+    const auto widthsOf = [&](std::size_t i) {
+        if (i < kMeasured) return measured[i];
+        return Widths{ImGui::CalcTextSize(items[i].label).x, ImGui::CalcTextSize(items[i].text).x};
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i < kMeasured) measured[i] = {ImGui::CalcTextSize(items[i].label).x, ImGui::CalcTextSize(items[i].text).x};
+        const Widths widths = widthsOf(i);
+        ImGui::TableSetupColumn(items[i].label, ImGuiTableColumnFlags_WidthStretch,
+                                std::max(widths.label, widths.text) + 1.0f);
     }
     const ImVec4 labelColour = ImGui::GetStyleColorVec4(ImGuiCol_Text);
     ImGui::TableNextRow();
     for (std::size_t i = 0; i < items.size(); ++i) {
         ImGui::TableSetColumnIndex(static_cast<int>(i));
-        CentredCell(items[i].label, labelColour);
+        CentredCell(items[i].label, widthsOf(i).label, labelColour);
     }
     ImGui::TableNextRow();
     for (std::size_t i = 0; i < items.size(); ++i) {
         ImGui::TableSetColumnIndex(static_cast<int>(i));
-        CentredCell(items[i].text, items[i].colour);
+        CentredCell(items[i].text, widthsOf(i).text, items[i].colour);
     }
     ImGui::EndTable();
 }
@@ -317,7 +362,8 @@ void StatusTable(const char* id, std::span<const StatusItem> items)
 void HelpMarker(const char* text)
 {
     ImGui::SameLine(0.0f, -1.0f);
-    ImGui::TextDisabled("(?)");
+    // "%s" is drawn as it is, without formatting.
+    ImGui::TextDisabled("%s", "(?)");
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort)) return;
     ImGui::BeginTooltip();
     ImGui::PushTextWrapPos(ImGui::GetFontSize() * 25.0f);

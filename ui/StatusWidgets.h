@@ -2,7 +2,10 @@
 // The status window's own widgets. Each draws into the current window at the cursor and, when
 // it takes input, places one invisible button of its size as its ImGui item, so its label only
 // needs to be unique ("##..." labels show nothing). "Dragging" is: the item is active and the
-// left mouse button is down. They keep no state between frames and allocate nothing.
+// left mouse button is down. They keep no state between frames but the knob texts a caller
+// may keep for them, and allocate nothing.
+#include "NumberText.h"
+
 #include "dataref/DataRef.h"
 
 #include "imgui.h"
@@ -21,6 +24,19 @@ void Hyperlink(const char* text, const char* url);
 bool SnapSlider(const char* label, float* value, const char* unit, const char* zeroLabel, float minimum,
                 float maximum, float step, float width);
 
+// A knob's text (a value and a short unit); kept from frame to frame by a page, it is
+// formatted again only when the value changes.
+using KnobText = NumberText<16>;
+// A SnapSlider's knob texts: the value's, and those of either end that size the travel.
+struct SnapSliderText {
+    KnobText lowest;
+    KnobText highest;
+    KnobText value;
+};
+// The same slider with its texts kept by the caller.
+bool SnapSlider(const char* label, float* value, const char* unit, const char* zeroLabel, float minimum,
+                float maximum, float step, float width, SnapSliderText& texts);
+
 // A combo box over `items` that shows and writes a string dataref. With an empty-value label,
 // the empty value and the empty item read as that label.
 void StringDataRefCombo(const char* label, DataRef<std::string>& binding, std::span<const std::string> items,
@@ -36,6 +52,8 @@ bool PolarDial(const char* label, float* directionDeg, float* distance, bool hig
 // steps of 50 ft, its value on the knob; the knob's centre runs half its height in from either
 // end, so that it stays within the slider's height. True when the value changed.
 bool AltitudeOffsetSlider(const char* label, float* offsetFt, bool highlight, float height);
+// The same slider with its knob text kept by the caller.
+bool AltitudeOffsetSlider(const char* label, float* offsetFt, bool highlight, float height, KnobText& text);
 
 // One column of a status table: the label above, the text below in its colour.
 struct StatusItem {

@@ -4,6 +4,7 @@
 #include "TCASStatusWindow.h"
 
 #include "BrowserPopup.h"
+#include "IntruderPageMemo.h"
 #include "PageStyle.h"
 #include "PluginIdentity.h"
 #include "StatusWidgets.h"
@@ -14,7 +15,6 @@
 #include "imgui.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -138,7 +138,9 @@ TCASStatusWindow::TCASStatusWindow()
     cslFolderBrowser_ = std::make_unique<BrowserPopup>(
         BrowserPopup::PickFolders | BrowserPopup::EscapeCloses | BrowserPopup::NewFolderButton, WorkingDirectory());
     cslFolderBrowser_->setTitle(kCslBrowserTitle);
+    intruderPageMemo_ = std::make_unique<IntruderPageMemo>();
 
+    static_assert(kIntruderNames.size() == kStringSlots);
     for (int slot = 0; slot < kStringSlots; ++slot) {
         intruderType_[slot].emplace(IntruderStringName(slot + 1, "icao_type"));
         intruderAirline_[slot].emplace(IntruderStringName(slot + 1, "airline"));
@@ -265,11 +267,9 @@ void TCASStatusWindow::drawListPane()
     for (int slot = 0; slot < count; ++slot) {
         ImGui::PushID(slot);
         StatusDot(enabled_.getAt(slot) != 0);
-        char label[24];
-        std::snprintf(label, sizeof label, "Intruder %d", slot + 1);
         const float width =
             ImGui::GetContentRegionAvail().x - frameHeight - ImGui::GetStyle().ItemSpacing.x;
-        if (ImGui::Selectable(label, selectedPage_ == kFirstIntruderPage + slot, 0, ImVec2(width, 0.0f)))
+        if (ImGui::Selectable(kIntruderNames[std::size_t(slot)], selectedPage_ == kFirstIntruderPage + slot, 0, ImVec2(width, 0.0f)))
             selectedPage_ = kFirstIntruderPage + slot;
         ImGui::SameLine(0.0f, -1.0f);
         const bool remove = ImGui::Button("x", ImVec2(frameHeight, 0.0f));

@@ -18,6 +18,7 @@
 #include <vector>
 
 class BrowserPopup;
+struct IntruderPageMemo;
 
 class TCASStatusWindow {
 public:
@@ -129,6 +130,9 @@ private:
     std::array<char, kCslFolderTextSize> cslFolderText_{};
     std::unique_ptr<BrowserPopup> cslFolderBrowser_;
     bool cslFolderFieldActive_ = false;
+
+    // What the Intruder page keeps from frame to frame.
+    std::unique_ptr<IntruderPageMemo> intruderPageMemo_;
 
     // Per-intruder settings, element k for slot k.
     DataRef<std::vector<int>> enabled_;

@@ -250,6 +250,44 @@ TEST(EncounterPreview, TimeRangeSpansThePagesSpeeds)
     EXPECT_NEAR(range.maximumSec, 10.0f * 3600.0f / 350.0f, 0.5f);
 }
 
+// The memo answers what EncounterTimeRange answers for each input in turn: it notices a
+// change in any one of them (to the bit: a zero's sign too) and a return to the first ones.
+TEST(EncounterPreview, TimeRangeMemoFollowsEveryInput)
+{
+    const Geometry geometry{30.0f, 6.0f, 90.0f, 500.0f};
+    const OwnAircraft own{60.0f, 63.0f, 120.0f};
+    const Timing timing = TimingAt(8000.0f, 10.0f);
+    struct Step {
+        Geometry geometry;
+        OwnAircraft own;
+        Timing timing;
+    };
+    const Step steps[] = {
+        {geometry, own, timing},
+        {geometry, own, timing},
+        {{geometry.bearingDeg + 40.0f, geometry.rangeNm, geometry.offsetDirDeg, geometry.offsetFt}, own, timing},
+        {{geometry.bearingDeg, 9.0f, geometry.offsetDirDeg, geometry.offsetFt}, own, timing},
+        {{geometry.bearingDeg, geometry.rangeNm, 270.0f, geometry.offsetFt}, own, timing},
+        {{geometry.bearingDeg, geometry.rangeNm, geometry.offsetDirDeg, 0.0f}, own, timing},
+        {{geometry.bearingDeg, geometry.rangeNm, geometry.offsetDirDeg, -0.0f}, own, timing},
+        {geometry, {own.trueHeadingDeg, 200.0f, own.groundSpeedMps}, timing},
+        {geometry, {own.trueHeadingDeg, own.groundTrackDeg, 3.0f}, timing},
+        {geometry, {250.0f, own.groundTrackDeg, 3.0f}, timing},
+        {geometry, own, TimingAt(30000.0f, 10.0f)},
+        {geometry, own, TimingAt(8000.0f, 0.0f)},
+        {geometry, own, timing},
+    };
+    TimeRangeMemo memo;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        const Step& step = steps[i];
+        const TimeRange expected = EncounterTimeRange(step.geometry, step.own, step.timing);
+        const TimeRange& range = memo.at(step.geometry, step.own, step.timing);
+        EXPECT_EQ(range.minimumSec, expected.minimumSec);
+        EXPECT_EQ(range.maximumSec, expected.maximumSec);
+    }
+}
+
 struct ExtensionCase {
     const char* name;
     float elevationFt;
