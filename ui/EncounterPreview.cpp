@@ -23,10 +23,7 @@ constexpr int kBisections = 30;
 constexpr float kLowestSpeedKt = 100.0f;
 constexpr float kHighestSpeedKt = 550.0f;
 
-struct Vec {
-    float x = 0.0f;  // east
-    float z = 0.0f;  // south
-};
+using Vec = EncounterPrediction::Vector;
 
 Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.z + b.z}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.z - b.z}; }
@@ -74,41 +71,52 @@ float ExtensionMaximumSec(const TcasSensitivityRow& row, float speedKt)
     return std::max(row.taTimeSec - row.raTimeSec, 0.0f) - 1.0f;
 }
 
-float PredictEncounterTime(const Geometry& geometry, const OwnAircraft& own, float intruderSpeedKt,
-                           const Timing& timing)
+EncounterPrediction::EncounterPrediction(const Geometry& geometry, const OwnAircraft& own, const Timing& timing)
 {
     const float g = own.groundSpeedMps;
     const float track = g > kMinTrackSpeedMps ? own.groundTrackDeg : own.trueHeadingDeg;
-    const float timeSpeed = std::max(kMinTrackSpeedMps, g);
-    const float intruderTrack = geometry.bearingDeg + own.trueHeadingDeg + 180.0f;
-    const float v = std::max(kMinIntruderSpeedKt, intruderSpeedKt) * kMpsPerKnot;
-    const float targetRange = geometry.rangeNm * kMetresPerNm;
+    timeSpeedMps_ = std::max(kMinTrackSpeedMps, g);
+    targetRangeM_ = geometry.rangeNm * kMetresPerNm;
+    offsetM_ = geometry.offsetFt * kMetresPerFoot;
+    dwellSec_ = DwellSec(timing);
+    ownVelocity_ = Direction(track) * g;
+    intruderDirection_ = Direction(geometry.bearingDeg + own.trueHeadingDeg + 180.0f);
+    wantedOffsetDirection_ = Direction(geometry.offsetDirDeg + track);
+}
 
-    const Vec ownVelocity = Direction(track) * g;
-    const Vec intruderVelocity = Direction(intruderTrack) * v;
-    const float offsetM = geometry.offsetFt * kMetresPerFoot;
-    const Vec offset = offsetM > 0.0f
-        ? ClosestPointOffset(offsetM, Direction(geometry.offsetDirDeg + track), intruderVelocity - ownVelocity)
+float EncounterPrediction::secondsAt(float intruderSpeedKt) const
+{
+    const float v = std::max(kMinIntruderSpeedKt, intruderSpeedKt) * kMpsPerKnot;
+    const Vec intruderVelocity = intruderDirection_ * v;
+    const Vec offset = offsetM_ > 0.0f
+        ? ClosestPointOffset(offsetM_, wantedOffsetDirection_, intruderVelocity - ownVelocity_)
         : Vec{};
     // Where the intruder starts, relative to the own aircraft now, for a meeting after T:
     // the own position then, plus the offset, back along the intruder's track.
-    const Vec perSecond = ownVelocity - intruderVelocity;
+    const Vec perSecond = ownVelocity_ - intruderVelocity;
 
-    float distance = targetRange;
+    float distance = targetRangeM_;
     float meetTime = 0.0f;
     for (int evaluation = 0; evaluation < kMaxEvaluations; ++evaluation) {
-        meetTime = distance / timeSpeed;
+        meetTime = distance / timeSpeedMps_;
         const float range = Length(perSecond * meetTime + offset);
-        if (!(range >= 1.0f) || std::fabs(range - targetRange) <= kRangeToleranceM) break;
-        distance *= targetRange / range;
+        if (!(range >= 1.0f) || std::fabs(range - targetRangeM_) <= kRangeToleranceM) break;
+        distance *= targetRangeM_ / range;
     }
-    return meetTime + DwellSec(timing);
+    return meetTime + dwellSec_;
+}
+
+float PredictEncounterTime(const Geometry& geometry, const OwnAircraft& own, float intruderSpeedKt,
+                           const Timing& timing)
+{
+    return EncounterPrediction(geometry, own, timing).secondsAt(intruderSpeedKt);
 }
 
 float SolveSpeedForEncounterTime(float targetSec, const Geometry& geometry, const OwnAircraft& own, float lowKt,
                                  float highKt, const Timing& timing)
 {
-    const auto predict = [&](float speedKt) { return PredictEncounterTime(geometry, own, speedKt, timing); };
+    const EncounterPrediction prediction(geometry, own, timing);
+    const auto predict = [&](float speedKt) { return prediction.secondsAt(speedKt); };
     float previousSpeed = lowKt;
     float previousError = predict(lowKt) - targetSec;
     float bestSpeed = lowKt;
@@ -142,10 +150,11 @@ float SolveSpeedForEncounterTime(float targetSec, const Geometry& geometry, cons
 
 TimeRange EncounterTimeRange(const Geometry& geometry, const OwnAircraft& own, const Timing& timing)
 {
+    const EncounterPrediction prediction(geometry, own, timing);
     TimeRange range{std::numeric_limits<float>::max(), 0.0f};
     for (int i = 0; i <= kSpeedSamples; ++i) {
         const float speed = kLowestSpeedKt + float(i) * (kHighestSpeedKt - kLowestSpeedKt) / float(kSpeedSamples);
-        const float time = PredictEncounterTime(geometry, own, speed, timing);
+        const float time = prediction.secondsAt(speed);
         range.minimumSec = std::min(range.minimumSec, time);
         range.maximumSec = std::max(range.maximumSec, time);
     }

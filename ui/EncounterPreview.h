@@ -73,6 +73,32 @@ Timing TimingAt(float elevationFt, float extendSec);
 // while the TA is active, and it is never asked to fly below 100 kt.
 float ExtensionMaximumSec(const TcasSensitivityRow& row, float speedKt);
 
+// The prediction for one geometry, own flight and timing at any intruder speed: what does not
+// depend on the speed (the tracks' directions, the side the offset is wanted on, the dwell) is
+// worked out once, so a sweep over speeds costs little more than its square roots.
+class EncounterPrediction {
+public:
+    // Flat, in metres or metres a second.
+    struct Vector {
+        float x = 0.0f;  // east
+        float z = 0.0f;  // south
+    };
+
+    EncounterPrediction(const Geometry& geometry, const OwnAircraft& own, const Timing& timing);
+
+    // Seconds from now to the closest point, for an intruder at this ground speed.
+    float secondsAt(float intruderSpeedKt) const;
+
+private:
+    float timeSpeedMps_;
+    float targetRangeM_;
+    float offsetM_;
+    float dwellSec_;
+    Vector ownVelocity_;
+    Vector intruderDirection_;
+    Vector wantedOffsetDirection_;
+};
+
 // Seconds from now to the closest point, for an intruder at this ground speed.
 float PredictEncounterTime(const Geometry& geometry, const OwnAircraft& own, float intruderSpeedKt,
                            const Timing& timing);

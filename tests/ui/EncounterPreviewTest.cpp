@@ -6,10 +6,14 @@
 #include "traffic/encounters/FlatLocalFrame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "Collision.h"
 #include "EncounterGeometry.h"
@@ -359,6 +363,121 @@ TEST(EncounterPreview, RegionIsCappedAndLimitsInterpolate)
     EXPECT_FLOAT_EQ(CollisionLimitAt(shaped, -45.0f), 250.0f);  // 315: between 400 and 100
     EXPECT_FLOAT_EQ(CollisionLimitAt(shaped, 720.0f), 100.0f);
     EXPECT_EQ(CollisionLimitAt({}, 10.0f), 0.0f);
+}
+
+// The prediction as it was worked out for each speed on its own, everything from the inputs;
+// EncounterPrediction works out what does not depend on the speed once, and must answer the
+// same to the bit.
+float PlainPrediction(const Geometry& geometry, const OwnAircraft& own, float intruderSpeedKt, const Timing& timing)
+{
+    struct V {
+        float x, z;
+    };
+    const auto direction = [](float deg) {
+        const float a = deg * (3.14159265358979f / 180.0f);
+        return V{std::sin(a), -std::cos(a)};
+    };
+    const auto scaled = [](V a, float k) { return V{a.x * k, a.z * k}; };
+    const auto length = [](V a) { return std::sqrt(a.x * a.x + a.z * a.z); };
+    const float g = own.groundSpeedMps;
+    const float track = g > 5.0f ? own.groundTrackDeg : own.trueHeadingDeg;
+    const float timeSpeed = std::max(5.0f, g);
+    const float intruderTrack = geometry.bearingDeg + own.trueHeadingDeg + 180.0f;
+    const float v = std::max(1.0f, intruderSpeedKt) * 0.5144445f;
+    const float targetRange = geometry.rangeNm * 1852.0f;
+    const V ownVelocity = scaled(direction(track), g);
+    const V intruderVelocity = scaled(direction(intruderTrack), v);
+    const float offsetM = geometry.offsetFt * 0.3048f;
+    V offset{0.0f, 0.0f};
+    if (offsetM > 0.0f) {
+        const V wanted = direction(geometry.offsetDirDeg + track);
+        const V relative{intruderVelocity.x - ownVelocity.x, intruderVelocity.z - ownVelocity.z};
+        const float speed = length(relative);
+        if (!(speed > 0.1f)) {
+            offset = scaled(wanted, offsetM);
+        } else {
+            V across{-relative.z / speed, relative.x / speed};
+            if (across.x * wanted.x + across.z * wanted.z < 0.0f) across = scaled(across, -1.0f);
+            offset = scaled(across, offsetM);
+        }
+    }
+    const V perSecond{ownVelocity.x - intruderVelocity.x, ownVelocity.z - intruderVelocity.z};
+    float distance = targetRange;
+    float meetTime = 0.0f;
+    for (int evaluation = 0; evaluation < 10; ++evaluation) {
+        meetTime = distance / timeSpeed;
+        const V at = scaled(perSecond, meetTime);
+        const float range = length(V{at.x + offset.x, at.z + offset.z});
+        if (!(range >= 1.0f) || std::fabs(range - targetRange) <= 185.2f) break;
+        distance *= targetRange / range;
+    }
+    float dwell = 0.0f;
+    if (timing.extensionTermSec > 0.0f)
+        dwell = std::max(0.0f, timing.extensionTermSec - std::max(timing.taTimeSec - timing.raTimeSec, 0.0f));
+    return meetTime + dwell;
+}
+
+// Equal to the bit; two NaNs count as equal whatever their payload.
+bool SameResult(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+TEST(EncounterPreview, PredictionIsThePlainOneToTheBit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float bearings[] = {0.0f, 30.0f, 135.0f, 180.0f, 301.5f};
+    const float ranges[] = {0.5f, 8.0f, 14.0f};
+    const float directions[] = {0.0f, 90.0f, 250.0f};
+    const float offsets[] = {-0.0f, 200.0f, 900.0f, nan};
+    const float headings[] = {60.0f, 359.0f};
+    const float tracks[] = {63.0f, 200.0f};
+    const float ownSpeeds[] = {0.0f, 3.0f, 5.0f, 5.0001f, 120.0f, 250.0f, nan};
+    const Timing timings[] = {TimingAt(8000.0f, 0.0f), TimingAt(8000.0f, 10.0f), TimingAt(30000.0f, 20.0f)};
+    // The sweep's 45 speeds, and some it does not sample (below the least speed flown too).
+    std::vector<float> speeds{0.0f, 0.5f, 99.5f, 381.7f, nan};
+    for (int i = 0; i <= 44; ++i) speeds.push_back(100.0f + float(i) * (550.0f - 100.0f) / 44.0f);
+
+    int mismatches = 0;
+    int compared = 0;
+    for (float bearing : bearings)
+        for (float range : ranges)
+            for (float direction : directions)
+                for (float offset : offsets)
+                    for (float heading : headings)
+                        for (float track : tracks)
+                            for (float ownSpeed : ownSpeeds)
+                                for (const Timing& timing : timings) {
+                                    const Geometry geometry{bearing, range, direction, offset};
+                                    const OwnAircraft own{heading, track, ownSpeed};
+                                    const EncounterPrediction prediction(geometry, own, timing);
+                                    TimeRange plainRange{std::numeric_limits<float>::max(), 0.0f};
+                                    for (std::size_t s = 0; s < speeds.size(); ++s) {
+                                        const float plain = PlainPrediction(geometry, own, speeds[s], timing);
+                                        if (s >= 5) {
+                                            plainRange.minimumSec = std::min(plainRange.minimumSec, plain);
+                                            plainRange.maximumSec = std::max(plainRange.maximumSec, plain);
+                                        }
+                                        ++compared;
+                                        if (!SameResult(prediction.secondsAt(speeds[s]), plain) ||
+                                            !SameResult(PredictEncounterTime(geometry, own, speeds[s], timing), plain)) {
+                                            if (++mismatches <= 5)
+                                                ADD_FAILURE() << "bearing " << bearing << " range " << range
+                                                              << " direction " << direction << " offset " << offset
+                                                              << " own " << heading << "/" << track << "/" << ownSpeed
+                                                              << " speed " << speeds[s] << ": " << plain << " plain, "
+                                                              << prediction.secondsAt(speeds[s]) << " now";
+                                        }
+                                    }
+                                    const TimeRange sweep = EncounterTimeRange(geometry, own, timing);
+                                    if (!SameResult(sweep.minimumSec, plainRange.minimumSec) ||
+                                        !SameResult(sweep.maximumSec, plainRange.maximumSec)) {
+                                        if (++mismatches <= 5)
+                                            ADD_FAILURE() << "time range, bearing " << bearing << " range " << range
+                                                          << " offset " << offset << " own speed " << ownSpeed;
+                                    }
+                                }
+    EXPECT_EQ(mismatches, 0) << "of " << compared << " predictions";
 }
 
 }  // namespace
