@@ -114,7 +114,6 @@ class Track:
         self.speed_kt = None
         self.course = None  # degrees true
         self.last = None  # (t, range m, relative bearing, vertical ft)
-        self.prev = None  # (t, target) of the frame before
         self.cpa = None  # (range m, t, vertical ft)
         self.ended = None  # t of the first frame without it
         self.end_cause = None
@@ -137,7 +136,6 @@ class Track:
             east, north = flat_offset_m(self.first[2], target)
             self.speed_kt = math.hypot(east, north) / (t - self.first[0]) * KT_PER_MPS
             self.course = math.degrees(math.atan2(east, north))
-        self.prev = (t, target)
         self.times.append(t)
         self.places.append(target)
         roll = target.get("phi", 0.0)
