@@ -72,9 +72,6 @@ struct FighterStepResult {
     bool finished = false;      // break-away is over: the fighter is to be removed, state untouched
     std::optional<FighterApproach> approach;  // while approaching, from where the step began
     double verticalSpeedMps = 0.0;
-
-    // -1 when not approaching.
-    double timeToCpaSec() const { return approach ? approach->timeToCpaSec() : -1.0; }
 };
 
 // Flies the fighter for `dt` seconds ending at `nowSec`.

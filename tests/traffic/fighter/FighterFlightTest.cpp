@@ -207,7 +207,7 @@ TEST_F(FighterFlightTest, CatchesUpAndArrivesWithinTheWindow)
     while (clock - start < 120.0 && !arrival) {
         const double altitudeBefore = fighter.altitudeM;
         const FighterStepResult step = frame();
-        if (firstEstimate < 0.0) firstEstimate = step.timeToCpaSec();
+        if (firstEstimate < 0.0 && step.approach) firstEstimate = step.approach->timeToCpaSec();
         climbedFt += (fighter.altitudeM - altitudeBefore) / kMetresPerFoot;
         EXPECT_LE(std::fabs(step.verticalSpeedMps), 3000.0 * kMpsPerFpm + 1e-9);
         if (step.arrived) arrival = clock - start;
