@@ -196,8 +196,7 @@ void ScenarioRunner::run(const ScenarioStep& step) {
                     throw std::invalid_argument("no enabled menu item " + JoinedMenuPath(menu.path));
             },
             [&](const WaitAction& wait) {
-                if (XPLMFindDataRef(wait.until.name.c_str()) == nullptr)
-                    throw std::invalid_argument("no dataref " + wait.until.name);
+                // runDue reads the dataref at once, and fails the step if there is none.
                 const auto timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(wait.timeoutS));
                 hold_ = Hold{wait, step.origin, std::chrono::steady_clock::now() + timeout};

@@ -224,6 +224,8 @@ TEST_F(XpsimTest, ErrorsExitNonZeroWithAClearMessage) {
     const fs::path bad = writeScenario("1 rival grab\n2 fly away\n");
     const fs::path neverMet = root / "never-met.txt";
     std::ofstream(neverMet) << "0.5 wait xpsim/probe/value=7 timeout=0.3\n";
+    const fs::path noDataref = root / "no-dataref.txt";
+    std::ofstream(noDataref) << "0.5 wait sim/none=1\n";
     const fs::path clipboard = root / "clipboard.txt";
     std::ofstream(clipboard) << "0.5 clipboard \"text\"\n";
     const std::vector<Case> cases = {
@@ -240,6 +242,7 @@ TEST_F(XpsimTest, ErrorsExitNonZeroWithAClearMessage) {
         {"wait never met",
          {"--plugin", PROBE_XPL, "--scenario", neverMet.string()},
          neverMet.string() + ":1: xpsim/probe/value still reads 0 after 0.3 s of waiting"},
+        {"wait for a missing dataref", {"--scenario", noDataref.string()}, noDataref.string() + ":1: no dataref sim/none"},
         {"no system clipboard", {"--scenario", clipboard.string()}, "this xpsim has no system clipboard"},
     };
     for (const Case& c : cases) {
