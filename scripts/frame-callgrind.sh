@@ -61,9 +61,13 @@ inclusive() {
                    END { print most + 0 }'
 }
 
+# Both runs at once; the script fails, once both have ended, if either did.
 run "$short" & first=$!
 run "$long" & second=$!
-wait "$first" && wait "$second"
+failed=0
+wait "$first" || failed=1
+wait "$second" || failed=1
+(( failed == 0 )) || exit 1
 a=$work/callgrind.$short b=$work/callgrind.$long
 frames=$(( (long - short) * fps ))
 per_frame() { echo $(( ($2 - $1) / frames )); }
