@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "FileDescriptor.h"
 #include "RegularFile.h"
 
 #ifdef _WIN32
@@ -72,7 +73,6 @@ int WriteSome(int fd, const char* data, std::size_t size)
     return _write(fd, data, static_cast<unsigned>(size < kChunk ? size : kChunk));
 }
 bool SyncFile(int fd) { return _commit(fd) == 0; }
-int CloseFile(int fd) { return _close(fd); }
 #else
 int OpenExclusive(const fs::path& path, mode_t mode)
 {
@@ -80,31 +80,7 @@ int OpenExclusive(const fs::path& path, mode_t mode)
 }
 ssize_t WriteSome(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
 bool SyncFile(int fd) { return ::fsync(fd) == 0; }
-int CloseFile(int fd) { return ::close(fd); }
 #endif
-
-// Closes the descriptor once, whatever path the function leaves by.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) CloseFile(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return CloseFile(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool WriteAll(int fd, std::string_view contents)
 {
@@ -124,7 +100,7 @@ bool WriteAll(int fd, std::string_view contents)
 // in place, so it is not reported.
 void SyncFolder(const fs::path& folder)
 {
-    const Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
 }
 #endif
@@ -209,7 +185,7 @@ FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view 
     if (!check.refusal.ok()) return check.refusal;
 
     Temporary temporary;
-    Descriptor out(temporary.create(target, check.mode));
+    FileDescriptor out(temporary.create(target, check.mode));
     if (out.get() < 0) return {FileReplaceResult::Status::OpenFailed, ErrnoText("cannot create the temporary file", errno)};
 #ifndef _WIN32
     // Exactly the old file's permissions, whatever the umask made of them.

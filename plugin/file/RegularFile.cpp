@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include "FileDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -51,22 +53,6 @@ std::string KindText(mode_t mode)
     return "not a regular file";
 }
 
-// Closes the descriptor on every way out.
-class ReadDescriptor {
-public:
-    explicit ReadDescriptor(int fd) : fd_(fd) {}
-    ~ReadDescriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ReadDescriptor(const ReadDescriptor&) = delete;
-    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 #endif
 
 }  // namespace
@@ -113,7 +99,7 @@ FileReadResult ReadRegularFile(const std::string& path, std::size_t maxBytes)
     text.resize(static_cast<std::size_t>(in.gcount()));
 #else
     // Not blocking, in case something else took the file's place since it was examined.
-    const ReadDescriptor in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (in.get() < 0) return {errno == ENOENT ? Status::Absent : Status::Failed, {}, std::strerror(errno)};
     struct stat info {};
     if (::fstat(in.get(), &info) != 0) return {Status::Failed, {}, std::strerror(errno)};
