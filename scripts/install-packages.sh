@@ -23,4 +23,7 @@ fi
 echo "installing Debian packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The packages this downloads are removed again once installed: the cache would otherwise keep
+# a second copy of Wine and MinGW on a disk that the build needs.
+"${sudo[@]}" apt-get install -y -q --no-install-recommends \
+  -o APT::Keep-Downloaded-Packages=false "${missing[@]}"
