@@ -78,13 +78,18 @@ void RequestLog::endWindow(Kind& kind)
     kind.events = kMaxEventsPerWindow;
 }
 
+bool RequestLog::windowOver(const Kind& kind) const
+{
+    // A clock that went back (a new flight) ends the minute too.
+    return now - kind.windowStart >= kWindowSec || now < kind.windowStart;
+}
+
 void RequestLog::beginFrame(double simTimeSec)
 {
     ++frame;
     now = simTimeSec;
     for (Kind& kind : kinds) {
-        // A clock that went back (a new flight) ends the minute too.
-        if (!kind.held.empty() && (now - kind.windowStart >= kWindowSec || now < kind.windowStart)) endWindow(kind);
+        if (!kind.held.empty() && windowOver(kind)) endWindow(kind);
     }
 }
 
@@ -105,7 +110,7 @@ void RequestLog::write(Topic topic, int slot, spdlog::level::level_enum level, s
         else kind.held.push_back(std::move(line));
         return;
     }
-    if (kind.events > 0 && (now - kind.windowStart >= kWindowSec || now < kind.windowStart)) endWindow(kind);
+    if (kind.events > 0 && windowOver(kind)) endWindow(kind);
     kind.lastFrame = frame;
     kind.lastLines = 1;
     if (kind.events < kMaxEventsPerWindow && kind.held.empty()) {

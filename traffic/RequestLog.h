@@ -94,6 +94,8 @@ private:
     };
 
     Kind& kindOf(Topic topic, int slot);
+    // The kind's minute has run out by the present frame's time.
+    bool windowOver(const Kind& kind) const;
     // A new minute for the kind: what it held back is logged and begins it.
     void endWindow(Kind& kind);
     static void Log(const Line& line);

@@ -40,8 +40,7 @@ inline bool TargetConfig::sameNumbers(const TargetConfig& other) const
 
 inline bool TargetConfig::allFinite() const
 {
-    return std::isfinite(distanceNm) && std::isfinite(bearingDeg) && std::isfinite(altitudeOffsetFt) &&
-           std::isfinite(speedKt) && std::isfinite(lateralOffsetDirDeg) && std::isfinite(lateralOffsetFt);
+    return std::apply([](auto... value) { return (std::isfinite(value) && ...); }, numbers());
 }
 
 // Live state of one intruder slot (metres, m/s, seconds, degrees).

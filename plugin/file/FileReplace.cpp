@@ -154,9 +154,7 @@ TargetCheck CheckTarget(const fs::path& target)
     if (status.type() == fs::file_type::not_found || error) return check;  // created; a bad folder fails there
     if (status.type() != fs::file_type::regular) {
         // A link still standing here is a loop, or longer than any sane chain.
-        const FileKindResult kind = ExamineFile(target.string());
-        const std::string what = kind.kind == FileKind::Other ? kind.what + ", not a regular file" : "not a regular file";
-        check.refusal = {FileReplaceResult::Status::NotRegular, "it is " + what};
+        check.refusal = {FileReplaceResult::Status::NotRegular, NotRegularText(ExamineFile(target.string()))};
         return check;
     }
     check.exists = true;

@@ -77,6 +77,11 @@ FileKindResult ExamineFile(const std::string& path)
 #endif
 }
 
+std::string NotRegularText(const FileKindResult& kind)
+{
+    return kind.kind == FileKind::Other ? "it is " + kind.what + ", not a regular file" : "it is not a regular file";
+}
+
 FileReadResult ReadRegularFile(const std::string& path, std::size_t maxBytes)
 {
     using Status = FileReadResult::Status;

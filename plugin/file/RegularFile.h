@@ -17,6 +17,10 @@ struct FileKindResult {
 // a path that cannot be examined (a link loop, a folder that may not be searched) is Unknown.
 FileKindResult ExamineFile(const std::string& path);
 
+// Why a file that is not regular is refused, for the log: "it is a FIFO, not a regular file",
+// or "it is not a regular file" when what it is was not told.
+std::string NotRegularText(const FileKindResult& kind);
+
 struct FileReadResult {
     enum class Status { Read, Absent, NotRegular, TooLarge, Failed };
     Status status = Status::Read;

@@ -50,7 +50,7 @@ void InitLogging(const std::string& name)
     std::string fileError;
     const FileKindResult existing = ExamineFile(filePath);
     if (existing.kind == FileKind::Other) {
-        fileError = "it is " + existing.what + ", not a regular file";
+        fileError = NotRegularText(existing);
     } else if (existing.kind == FileKind::Unknown) {
         fileError = existing.what;
     } else {
