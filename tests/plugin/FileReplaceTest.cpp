@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "file/FileReplace.h"
+#include "support/CaseName.h"
 #include "support/FileSizeLimit.h"
 #include "support/Privileges.h"
 #include "support/SpecialFiles.h"
@@ -198,9 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileReplaceNotRegularTest,
                                          NotRegularCase{"Fifo", selvara_test::SpecialFile::Fifo},
                                          NotRegularCase{"Folder", selvara_test::SpecialFile::Folder},
                                          NotRegularCase{"LinkLoop", std::nullopt}),
-                         [](const testing::TestParamInfo<NotRegularCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         CaseName());
 
 TEST_F(FileReplaceTest, FullDiskIsAWriteFailure)
 {
@@ -247,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LinkCase{"Relative", {{"Selvara.ini", "real/settings.ini"}}, "real/settings.ini"},
                     LinkCase{"Chain", {{"hop", "real/settings.ini"}, {"Selvara.ini", "hop"}}, "real/settings.ini"},
                     LinkCase{"Dangling", {{"Selvara.ini", "real/new.ini"}}, "real/new.ini"}),
-    [](const testing::TestParamInfo<LinkCase>& param) { return std::string(param.param.name); });
+    CaseName());
 
 TEST_F(FileReplaceTest, AbsoluteLinkAndThePermissionsOfTheOldFileStay)
 {

@@ -2,6 +2,7 @@
 // Selvara.xpl in xpsim: whatever stands in their place never blocks the simulator and is never
 // replaced, and a settings file its owner made read-only outlives the saves of a simulator
 // that may not write it.
+#include "support/CaseName.h"
 #include "support/PluginInstall.h"
 #include "support/SpecialFiles.h"
 #include "support/TempXPlaneRoot.h"
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         InTheWayCase{"LayoutFifo", [](const fs::path&, const fs::path& plugin) {
                          return plugin / "lin_x64" / "imgui.ini"; },
                      selvara_test::SpecialFile::Fifo, "ImGui settings "}),
-    [](const ::testing::TestParamInfo<InTheWayCase>& param) { return std::string(param.param.name); });
+    CaseName());
 
 // A Selvara.ini its owner made read-only: a simulator running as another, unprivileged user
 // (X-Plane is rarely run as root) reads it and warns at each save that it leaves the file as

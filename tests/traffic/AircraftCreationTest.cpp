@@ -3,7 +3,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "encounters/CaseName.h"
+#include "support/CaseName.h"
 #include "AircraftCreation.h"
 #include "EngineFixture.h"
 #include "XPMPMultiplayer.h"

@@ -2,7 +2,7 @@
 // begins, logs, and lets other handlers of the command run.
 #include <optional>
 
-#include "encounters/CaseName.h"
+#include "support/CaseName.h"
 #include "settings/ClientDataRefs.h"
 #include "EngineFixture.h"
 #include "support/TextFiles.h"

@@ -1,6 +1,6 @@
 // The engine's frame: what it reads from the simulator, when it wants traffic, serving a rescan
 // request, and the own track.
-#include "encounters/CaseName.h"
+#include "support/CaseName.h"
 #include "EngineFixture.h"
 #include "support/TestNames.h"
 #include "support/TextFiles.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "encounters/CaseName.h"
+#include "support/CaseName.h"
 #include "Geodesy.h"
 #include "Units.h"
 #include "support/TestNames.h"

@@ -7,7 +7,7 @@
 #include "XPLMGraphics.h"
 #include "XPLMProcessing.h"
 
-#include "encounters/CaseName.h"
+#include "support/CaseName.h"
 #include "EngineFixture.h"
 #include "TCASIntruderAircraft.h"
 #include "XPMPMultiplayer.h"

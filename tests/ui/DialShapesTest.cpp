@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "traffic/encounters/CaseName.h"
+#include "support/CaseName.h"
 
 #include <cmath>
 #include <ostream>

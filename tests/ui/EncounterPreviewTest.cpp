@@ -2,7 +2,7 @@
 // shows and its "Collision likely" must be what the engine then plans and flies.
 #include <gtest/gtest.h>
 
-#include "traffic/encounters/CaseName.h"
+#include "support/CaseName.h"
 #include "traffic/encounters/FlatLocalFrame.h"
 
 #include <algorithm>

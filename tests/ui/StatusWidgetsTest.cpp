@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "traffic/encounters/CaseName.h"
+#include "support/CaseName.h"
 
 #include <array>
 #include <cmath>

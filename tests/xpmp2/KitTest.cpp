@@ -15,6 +15,7 @@
 #include "XPMPAircraft.h"
 #include "XPMPMultiplayer.h"
 #include "xplm/Simulator.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KitConversionTest,
                          testing::Values(ConversionCase{"SamePositionSameFrame", 0.0, false, 0},
                                          ConversionCase{"OtherPositionSameFrame", 0.001, false, 1},
                                          ConversionCase{"SamePositionNextFrame", 0.0, true, 1}),
-                         [](const testing::TestParamInfo<ConversionCase>& param) { return std::string(param.param.name); });
+                         CaseName());
 
 // Only positions change from frame to frame, so only they are written every frame; a change
 // of what an aircraft is known by still reaches the simulator in the frame it is made.

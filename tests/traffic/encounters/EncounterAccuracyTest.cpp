@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CaseName.h"
+#include "support/CaseName.h"
 #include "EncounterRun.h"
 #include "support/TextFiles.h"
 
@@ -271,6 +271,6 @@ TEST_P(EncounterGridTest, FliesTheSetPass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, EncounterGridTest, testing::ValuesIn(GridCases()),
-                         [](const testing::TestParamInfo<GridCase>& param) { return param.param.name; });
+                         CaseName());
 
 }  // namespace

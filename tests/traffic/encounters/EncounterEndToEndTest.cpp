@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "CaseName.h"
+#include "support/CaseName.h"
 #include "EncounterRun.h"
 #include "support/DemoRun.h"
 #include "support/TempXPlaneRoot.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <regex>
 
-#include "CaseName.h"
+#include "support/CaseName.h"
 #include "EncounterEngineFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "EncounterGeometry.h"
 #include "Units.h"
-#include "CaseName.h"
+#include "support/CaseName.h"
 #include "support/TestNames.h"
 
 namespace {

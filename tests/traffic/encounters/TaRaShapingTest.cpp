@@ -5,7 +5,7 @@
 
 #include "TaRaShaping.h"
 #include "Units.h"
-#include "CaseName.h"
+#include "support/CaseName.h"
 #include "support/TestNames.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "ClientDataRefs.h"
 #include "EngineFixture.h"
+#include "support/CaseName.h"
 #include "support/TextFiles.h"
 
 namespace {
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         FloorCase{"OnTheGround", 0.0, 0.0, 0,
                   "TCASTraffic: fighter disabled -- below 150kt/200ft AGL safety threshold (actual 0kt/0ft)"},
         FloorCase{"GateIgnored", 0.0, 0.0, 1, nullptr}),
-    [](const testing::TestParamInfo<FloorCase>& param) { return std::string(param.param.name); });
+    CaseName());
 
 TEST_F(FighterEngineTest, DepartsWhenTheOwnAircraftDropsBelowTheFloor)
 {

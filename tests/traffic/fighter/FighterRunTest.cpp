@@ -10,6 +10,7 @@
 
 #include "FighterTrace.h"
 #include "encounters/StatusCheck.h"
+#include "support/CaseName.h"
 #include "support/PluginInstall.h"
 #include "support/TempXPlaneRoot.h"
 #include "support/TextFiles.h"
@@ -231,6 +232,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  return static_cast<float>(static_cast<float>(f.ownAglM) / kMetresPerFoot) < 200.0f;
                              },
                              "250kt/150ft)"}),
-    [](const testing::TestParamInfo<FloorRun>& param) { return std::string(param.param.name); });
+    CaseName());
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "EngineFixture.h"
 #include "SettingsFile.h"
 #include "SettingsTestSupport.h"
+#include "support/CaseName.h"
 #include "support/FileSizeLimit.h"
 #include "support/Privileges.h"
 #include "support/SpecialFiles.h"
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"quorl/config/window_visible", 1},
                   {"quorl/config/speed_kt", std::vector<float>{0, 200, 0, 0, 0, 0, 0, 0}},
                   {"quorl/intruder/2/airline", std::string("BAW ")}}}),
-    [](const testing::TestParamInfo<LoadCase>& param) { return std::string(param.param.name); });
+    CaseName());
 
 TEST_F(SettingsStoreTest, InitialSettingsSaveAsTheReferenceFile)
 {
@@ -289,9 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NotASettingsFile,
                                          NotASettingsFileCase{"LinkToDevZero", selvara_test::SpecialFile::LinkToDevZero},
                                          NotASettingsFileCase{"Folder", selvara_test::SpecialFile::Folder},
                                          NotASettingsFileCase{"FarTooLarge", std::nullopt}),
-                         [](const testing::TestParamInfo<NotASettingsFileCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         CaseName());
 
 // What appears in the file's place after start-up is not saved over either: a device node
 // (a copy of /dev/null, which root would otherwise replace) stays a device node.
@@ -461,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        fs::remove(ini);
                                        fs::create_symlink(ini.filename(), ini);
                                    }}),
-    [](const testing::TestParamInfo<UnreadableCase>& param) { return std::string(param.param.name); });
+    CaseName());
 
 // The file is a link: loading reads through it, saving replaces the file it names.
 TEST_F(SettingsStoreTest, ALinkedFileIsLoadedAndSavedThroughTheLink)

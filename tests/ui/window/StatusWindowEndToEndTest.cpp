@@ -6,6 +6,7 @@
 #include "WindowRun.h"
 #include "WindowSpots.h"
 #include "render/PngFile.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +342,6 @@ INSTANTIATE_TEST_SUITE_P(Pages, SteadyPageTest,
                                          SteadyPageCase{"GeneralWithAnAdditionalFolder", kGeneralEntry, true},
                                          SteadyPageCase{"Intercept", kInterceptEntry},
                                          SteadyPageCase{"Intruder1", {100, 148}}),
-                         [](const testing::TestParamInfo<SteadyPageCase>& param) { return std::string(param.param.name); });
+                         CaseName());
 
 }  // namespace
